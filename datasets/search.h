@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datasets/dataset.h"
+#include "platform/profile.h"
+
+namespace qv::datasets {
+
+struct SearchEntry {
+  int number = 0;  // 1, 2, 3, ... without gaps
+  std::string key;
+  std::string title;
+};
+using SearchResults = std::vector<SearchEntry>;
+
+// The lines of a text split at CR LF, LF or CR; a line end at the very end starts no line.
+std::vector<std::string_view> SplitLines(std::string_view text);
+
+using ProgressCall = std::function<void(int lineIndex)>;
+using EntryCall = std::function<void(const SearchEntry& entry)>;
+
+// The topics whose lines hold `word`; lines and word are already upper-cased.
+SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
+                          const ProgressCall& progress, const EntryCall& entry);
+
+// The results file, section "indice", entry number -> key.
+// Deletes the file when present and opens a reader on it; nothing when it could not be deleted.
+std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path);
+bool WriteResultEntry(platform::IniFile& results, int number, std::string_view key);
+std::string ReadResultEntry(const platform::IniFile& results, int number);
+
+}  // namespace qv::datasets

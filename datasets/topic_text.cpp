@@ -1,0 +1,1 @@
+#include "datasets/topic_text.h"

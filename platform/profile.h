@@ -1,0 +1,39 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qv::platform {
+
+// An INI file read and written with the rules of Windows profile files: section and key
+// names match without regard to letter case, values come back trimmed of blanks and of one
+// pair of surrounding quotes and cut to 2047 characters, the first matching section and key
+// win, ';' comment lines are ignored, and a missing file reads as a file without keys.
+// Creating a reader opens nothing; the file is parsed on the first lookup and kept, since
+// the data folder does not change while the program runs. Writes reach the file at once.
+class IniFile {
+ public:
+  explicit IniFile(std::string path);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  const std::string& Path() const { return path_; }
+
+  // The value, or `fallback` when the section or key is absent.
+  std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
+
+  // Sets the value and rewrites the file (CR LF line ends), creating file and section when
+  // needed. False when the file cannot be written; the file is then left as it was.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+ private:
+  struct Parsed;
+  const Parsed& Load() const;
+
+  std::string path_;
+  mutable std::unique_ptr<Parsed> parsed_;
+};
+
+}  // namespace qv::platform

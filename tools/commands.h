@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+// Subcommands of quorvela-dados. Each takes the arguments after its own name and returns the
+// exit status: 0 success, 2 usage error, 1 data folder or code unusable.
+namespace qv::tools {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUnusable = 1;
+inline constexpr int kExitUsage = 2;
+
+using Args = std::span<const std::string_view>;
+
+int CmdCodigos(Args args);
+int CmdArvore(Args args);
+int CmdTopico(Args args);
+int CmdProcura(Args args);
+int CmdExibe(Args args);
+
+}  // namespace qv::tools

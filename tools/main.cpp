@@ -1,0 +1,54 @@
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "tools/commands.h"
+
+namespace {
+
+struct Command {
+  std::string_view name;
+  std::string_view summary;
+  int (*run)(qv::tools::Args);
+};
+
+constexpr Command kCommands[] = {
+    {"codigos", "lista os códigos utilizáveis de uma pasta de dados", qv::tools::CmdCodigos},
+    {"arvore", "lista os tópicos de um código em pré-ordem", qv::tools::CmdArvore},
+    {"topico", "escreve o documento RTF de um tópico", qv::tools::CmdTopico},
+    {"procura", "procura uma palavra no texto de busca de um código", qv::tools::CmdProcura},
+    {"exibe", "mostra um tópico como o leitor o exibe", qv::tools::CmdExibe},
+};
+
+void PrintHelp(std::FILE* out) {
+  std::fprintf(out,
+               "Uso: quorvela-dados COMANDO [ARGUMENTOS]\n"
+               "Ferramenta para quem publica e confere conjuntos de dados do Quorvela.\n\n"
+               "Comandos:\n");
+  for (const Command& command : kCommands) {
+    std::fprintf(out, "  %-9.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+                 static_cast<int>(command.summary.size()), command.summary.data());
+  }
+  std::fprintf(out, "\nUse \"quorvela-dados COMANDO --help\" para a ajuda de um comando.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.empty()) {
+    PrintHelp(stderr);
+    return qv::tools::kExitUsage;
+  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "ajuda") {
+    PrintHelp(stdout);
+    return qv::tools::kExitOk;
+  }
+  for (const Command& command : kCommands) {
+    if (args[0] == command.name) return command.run(qv::tools::Args(args).subspan(1));
+  }
+  std::fprintf(stderr, "quorvela-dados: comando desconhecido: %.*s\n\n", static_cast<int>(args[0].size()),
+               args[0].data());
+  PrintHelp(stderr);
+  return qv::tools::kExitUsage;
+}
