@@ -1,1 +1,132 @@
 #include "platform/ansi.h"
+
+#include <array>
+#include <cstdint>
+
+namespace qv::platform {
+namespace {
+
+constexpr std::array<unsigned char, 256> MakeUpperTable() {
+  std::array<unsigned char, 256> table{};
+  for (int b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
+  for (int b = 'a'; b <= 'z'; ++b) table[b] = static_cast<unsigned char>(b - 0x20);
+  for (int b = 0xE0; b <= 0xFE; ++b) {
+    if (b != 0xF7) table[b] = static_cast<unsigned char>(b - 0x20);
+  }
+  table[0x9A] = 0x8A;
+  table[0x9C] = 0x8C;
+  table[0x9E] = 0x8E;
+  table[0xFF] = 0x9F;
+  return table;
+}
+
+constexpr std::array<unsigned char, 256> kUpper = MakeUpperTable();
+
+// 0x80-0x9F; the five bytes the code page leaves unassigned stand for the C1 control of the
+// same value.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    // Every code point of the code page lies in the Basic Multilingual Plane.
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Decodes one code point at `i`, advancing `i`; nothing for malformed, overlong, surrogate
+// or out-of-range sequences.
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
+  const auto lead = static_cast<unsigned char>(s[i]);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  int extra = 0;
+  char32_t cp = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    extra = 1;
+    cp = lead & 0x1F;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    extra = 2;
+    cp = lead & 0x0F;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    extra = 3;
+    cp = lead & 0x07;
+    minimum = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (s.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
+  for (int k = 1; k <= extra; ++k) {
+    const auto next = static_cast<unsigned char>(s[i + k]);
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  i += static_cast<std::size_t>(extra) + 1;
+  return cp;
+}
+
+}  // namespace
+
+char UpperChar1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+
+std::string UpperCase1252(std::string_view text) {
+  std::string result(text);
+  UpperCase1252InPlace(result);
+  return result;
+}
+
+void UpperCase1252InPlace(std::string& text) {
+  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+}
+
+char32_t CodePointFrom1252(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+std::optional<unsigned char> CodePointTo1252(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<unsigned char>(codePoint);
+  for (std::size_t k = 0; k < kHighControls.size(); ++k) {
+    if (kHighControls[k] == codePoint) return static_cast<unsigned char>(0x80 + k);
+  }
+  return std::nullopt;
+}
+
+std::string Utf8From1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 2);
+  for (char c : text) AppendUtf8(out, CodePointFrom1252(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::optional<std::string> Utf8To1252(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
+    if (!cp) return std::nullopt;
+    const std::optional<unsigned char> byte = CodePointTo1252(*cp);
+    if (!byte) return std::nullopt;
+    out.push_back(static_cast<char>(*byte));
+  }
+  return out;
+}
+
+}  // namespace qv::platform

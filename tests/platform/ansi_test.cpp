@@ -1,0 +1,123 @@
+#include "platform/ansi.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qv::platform {
+namespace {
+
+// The expected capital of a byte, spelled out per range rather than by the table itself.
+unsigned char ExpectedUpper(int b) {
+  if (b >= 'a' && b <= 'z') return static_cast<unsigned char>(b - 32);
+  if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<unsigned char>(b - 32);
+  switch (b) {
+    case 0x9A:
+      return 0x8A;
+    case 0x9C:
+      return 0x8C;
+    case 0x9E:
+      return 0x8E;
+    case 0xFF:
+      return 0x9F;
+    default:
+      return static_cast<unsigned char>(b);
+  }
+}
+
+TEST(UpperCase1252, MapsEveryByteAndKeepsLength) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string upper = UpperCase1252(all);
+  ASSERT_EQ(upper.size(), 256u);
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(static_cast<unsigned char>(upper[b]), ExpectedUpper(b)) << "byte " << b;
+    EXPECT_EQ(static_cast<unsigned char>(UpperChar1252(static_cast<char>(b))), ExpectedUpper(b)) << "byte " << b;
+  }
+}
+
+TEST(UpperCase1252, AccentedWordsKeepTheirAccents) {
+  // "ação" and "acao" in Windows-1252.
+  EXPECT_EQ(UpperCase1252("a\xE7\xE3o"), "A\xC7\xC3O");
+  EXPECT_EQ(UpperCase1252("acao"), "ACAO");
+  EXPECT_EQ(UpperCase1252("\xF7\xD7\xDF"), "\xF7\xD7\xDF");  // division, multiplication, sharp s
+  std::string inPlace = "lei n\xBA 1";
+  UpperCase1252InPlace(inPlace);
+  EXPECT_EQ(inPlace, "LEI N\xBA 1");
+}
+
+TEST(CodePage1252, HighControlRangeTable) {
+  struct Case {
+    unsigned char byte;
+    char32_t codePoint;
+  };
+  const Case cases[] = {
+      {0x80, U'\u20AC'}, {0x81, 0x81},      {0x82, U'\u201A'}, {0x83, U'\u0192'}, {0x84, U'\u201E'}, {0x85, U'\u2026'},
+      {0x86, U'\u2020'}, {0x87, U'\u2021'}, {0x88, U'\u02C6'}, {0x89, U'\u2030'}, {0x8A, U'\u0160'}, {0x8B, U'\u2039'},
+      {0x8C, U'\u0152'}, {0x8D, 0x8D},      {0x8E, U'\u017D'}, {0x8F, 0x8F},      {0x90, 0x90},      {0x91, U'\u2018'},
+      {0x92, U'\u2019'}, {0x93, U'\u201C'}, {0x94, U'\u201D'}, {0x95, U'\u2022'}, {0x96, U'\u2013'}, {0x97, U'\u2014'},
+      {0x98, U'\u02DC'}, {0x99, U'\u2122'}, {0x9A, U'\u0161'}, {0x9B, U'\u203A'}, {0x9C, U'\u0153'}, {0x9D, 0x9D},
+      {0x9E, U'\u017E'}, {0x9F, U'\u0178'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CodePointFrom1252(c.byte), c.codePoint) << "byte " << int{c.byte};
+    EXPECT_EQ(CodePointTo1252(c.codePoint), c.byte) << "byte " << int{c.byte};
+  }
+}
+
+TEST(CodePage1252, EveryByteRoundTrips) {
+  for (int b = 0; b < 256; ++b) {
+    const char32_t cp = CodePointFrom1252(static_cast<unsigned char>(b));
+    if (b < 0x80 || b >= 0xA0) {
+      EXPECT_EQ(cp, static_cast<char32_t>(b));
+    }
+    EXPECT_EQ(CodePointTo1252(cp), static_cast<unsigned char>(b)) << "byte " << b;
+  }
+}
+
+TEST(CodePage1252, CodePointsOutsideTheCodePage) {
+  for (char32_t cp : {char32_t{0x80}, char32_t{0x9F}, char32_t{0x100}, char32_t{0x20AD}, char32_t{0x3042},
+                      char32_t{0x1F600}, char32_t{0x110000}}) {
+    EXPECT_FALSE(CodePointTo1252(cp).has_value()) << "U+" << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+TEST(Utf8, From1252) {
+  EXPECT_EQ(Utf8From1252("a\xE7\xE3o \x80 \x93x\x94 \x81"),
+            "a\xC3\xA7\xC3\xA3o \xE2\x82\xAC \xE2\x80\x9Cx\xE2\x80\x9D \xC2\x81");
+  EXPECT_EQ(Utf8From1252(""), "");
+  EXPECT_EQ(Utf8From1252(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+}
+
+TEST(Utf8, To1252RoundTripsEveryByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  EXPECT_EQ(Utf8To1252(Utf8From1252(all)), all);
+}
+
+TEST(Utf8, To1252RefusesWhatItCannotHold) {
+  const char* const refused[] = {
+      "\xE3\x81\x82",                  // a character outside the code page
+      "caf\xC3\xA9 \xF0\x9F\x98\x80",  // an emoji after valid text
+      "\xC2\x80",                      // U+0080, not in the code page
+      "\xC3",                          // truncated sequence
+      "\xE2\x82",                      // truncated three-byte sequence
+      "\x80",                          // stray continuation byte
+      "\xC0\xAF",                      // overlong '/'
+      "\xE0\x80\xAF",                  // overlong '/'
+      "\xED\xA0\x80",                  // surrogate
+      "\xF4\x90\x80\x80",              // past U+10FFFF
+      "\xFF",                          // never valid
+      "a\xC3(",                        // bad continuation
+  };
+  for (const char* text : refused) EXPECT_FALSE(Utf8To1252(text).has_value()) << text;
+}
+
+TEST(Utf8, To1252Accepts) {
+  EXPECT_EQ(Utf8To1252("a\xC3\xA7\xC3\xA3o"), "a\xE7\xE3o");
+  EXPECT_EQ(Utf8To1252("\xE2\x82\xAC\xC5\xB8"), "\x80\x9F");
+  EXPECT_EQ(Utf8To1252(""), "");
+}
+
+}  // namespace
+}  // namespace qv::platform
