@@ -1,0 +1,83 @@
+#pragma once
+
+// The rich-text control behind the topic view, without a window: loads and saves RTF and
+// offers the line, text and selection operations the view relies on. Positions are 0-based
+// and count every line break (paragraph end or \line) as two characters, as Text has it.
+// Strings handed out and taken in are Windows-1252 (a character it cannot hold reads "?").
+
+#include <string>
+#include <string_view>
+
+#include "platform/richedit/document.h"
+
+namespace qv::platform {
+
+class RichText {
+ public:
+  // Replaces the content by the RTF (or plain text) in the file; false (content unchanged)
+  // when the file cannot be read.
+  bool LoadFromFile(const std::string& path);
+  // Replaces the content by the RTF document; text not starting "{\rtf" loads as plain text.
+  void LoadFromString(std::string_view rtf);
+  // Replaces the content by plain Windows-1252 text (CR LF, CR or LF end a line).
+  void LoadPlainText(std::string_view text1252);
+  // Replaces the content by plain text in the current format of the first character.
+  void SetText(std::string_view text1252);
+  // Upper-cases every character Windows-1252 can hold, in place; lengths do not change.
+  void UpperCase();
+
+  // Writes the whole content as RTF, replacing the file; false when it cannot be written.
+  bool SaveToFile(const std::string& path) const;
+  // The whole content as RTF.
+  std::string SaveToString() const;
+
+  // Lines.Count: the number of hard lines; a last line that is empty does not count.
+  int LinesCount() const;
+  // Lines.Strings: the text of line `index` without its break; empty when out of range.
+  std::string LinesStrings(int index) const;
+  // Lines.Delete: removes line `index` with its break (the last line: its characters).
+  void LinesDelete(int index);
+
+  // The whole plain text, line breaks as CR LF.
+  std::string Text() const;
+  // The length of Text.
+  int TextLength() const;
+
+  // SelStart: collapses the selection to `position` (clamped to 0..TextLength).
+  void SetSelStart(int position);
+  // SelLength: selects `length` characters from SelStart (clamped to the end).
+  void SetSelLength(int length);
+  int SelStart() const;
+  int SelLength() const;
+  // SelAttributes.Style: the selected characters take exactly these styles.
+  void SetSelStyle(FontStyles styles);
+  // SelAttributes.Color: the selected characters take this colour (nothing = automatic).
+  void SetSelColor(std::optional<Rgb> color);
+  // The format of the first selected character (of the one before the caret when empty).
+  CharFormat SelFormat() const;
+
+  // Empties the content (one empty paragraph) and the selection.
+  void Clear();
+
+  // The model, for a renderer.
+  const Document& document() const { return document_; }
+  // Replaces the model (the selection collapses to 0).
+  void SetDocument(Document document);
+
+ private:
+  struct Place {
+    int paragraph = 0;
+    int offset = 0;  // code units into the paragraph
+  };
+  Place PlaceOf(int position) const;
+  void FormatSelection(void (*change)(CharFormat&, const void*), const void* value);
+  void Reindex();
+
+  Document document_;
+  std::vector<int> paragraphStarts_;  // position of each paragraph's first character
+  int textLength_ = 0;
+  int selStart_ = 0;
+  int selLength_ = 0;
+};
+
+}  // namespace qv::platform
