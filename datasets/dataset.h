@@ -27,6 +27,11 @@ std::string CodeFilePath(const std::string& appDir, const std::string& baseName,
 
 DataSet OpenDataSet(const std::string& appDir, const std::string& baseName);
 
+// The same two for a data folder given directly (ending in '/').
+std::string CodeFilePathInFolder(const std::string& dataFolder, const std::string& baseName,
+                                 std::string_view extension);
+DataSet OpenDataSetFromFolder(const std::string& dataFolder, const std::string& baseName);
+
 // The key's title from section "indice"; empty when absent (or when there is no index).
 std::string TopicTitle(const DataSet& dataSet, std::string_view key);
 std::string ChildKey(std::string_view prefix, long long n);

@@ -1,1 +1,229 @@
 #include "platform/profile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/ansi.h"
+
+namespace qv::platform {
+
+namespace {
+
+// A value holds at most this many characters, as the profile functions' buffers allow.
+constexpr std::size_t kMaxValueChars = 2047;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Names match without regard to letter case, accented letters included.
+std::string Fold(std::string_view name) { return UpperCase1252(Trim(name)); }
+
+std::string CleanValue(std::string_view raw) {
+  std::string_view value = Trim(raw);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  if (value.size() > kMaxValueChars) value = value.substr(0, kMaxValueChars);
+  return std::string(value);
+}
+
+enum class ReadResult { kOk, kMissing, kFailed };
+
+ReadResult ReadFile(const std::string& path, std::string& out) {
+  out.clear();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return ReadResult::kFailed;
+  }
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      out.clear();
+      return ReadResult::kFailed;
+    }
+    if (got == 0) break;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  // Like every text reader of the data files, a zero byte ends the text.
+  const std::size_t zero = out.find('\0');
+  if (zero != std::string::npos) out.resize(zero);
+  return ReadResult::kOk;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+}  // namespace
+
+struct IniFile::Parsed {
+  struct Key {
+    std::size_t line;  // index in `lines`
+    std::string value;
+  };
+  struct Section {
+    std::unordered_map<std::string, Key> keys;  // folded name; the first occurrence wins
+    std::size_t lastLine = 0;                   // last non-blank line of the section, header included
+  };
+
+  std::vector<std::string> lines;                             // the file's lines without their line ends
+  std::vector<Section> sections;                              // in file order, duplicates included
+  std::unordered_map<std::string, std::size_t> sectionIndex;  // folded name -> first section
+  bool unreadable = false;      // the file exists but could not be read: never overwrite it
+  bool endsWithLineEnd = true;  // an append then starts a line of its own
+
+  void Parse(std::string_view text) {
+    lines.clear();
+    sections.clear();
+    sectionIndex.clear();
+    endsWithLineEnd = text.empty() || text.back() == '\n';
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      std::string_view line = text.substr(0, end);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      lines.emplace_back(line);
+      if (end == std::string_view::npos) break;
+      text.remove_prefix(end + 1);
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) AddLine(i);
+  }
+
+  void AddLine(std::size_t i) {
+    const std::string_view line = Trim(lines[i]);
+    if (line.empty() || line.front() == ';') return;
+    if (line.front() == '[') {
+      const std::size_t close = line.rfind(']');
+      if (close != std::string_view::npos) {
+        sections.emplace_back();
+        sections.back().lastLine = i;
+        sectionIndex.emplace(Fold(line.substr(1, close - 1)), sections.size() - 1);
+        return;
+      }
+    }
+    if (sections.empty()) return;  // keys before the first section belong to none
+    sections.back().lastLine = i;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) return;
+    sections.back().keys.emplace(Fold(line.substr(0, equals)), Key{i, CleanValue(line.substr(equals + 1))});
+  }
+};
+
+IniFile::IniFile(std::string path) : path_(std::move(path)) {}
+
+IniFile::~IniFile() = default;
+
+const IniFile::Parsed& IniFile::Load() const {
+  if (!parsed_) {
+    parsed_ = std::make_unique<Parsed>();
+    std::string text;
+    const ReadResult result = ReadFile(path_, text);
+    parsed_->unreadable = result == ReadResult::kFailed;
+    parsed_->Parse(text);
+  }
+  return *parsed_;
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
+  const Parsed& parsed = Load();
+  const auto found = parsed.sectionIndex.find(Fold(section));
+  if (found == parsed.sectionIndex.end()) return std::string(fallback);
+  const auto& keys = parsed.sections[found->second].keys;
+  const auto entry = keys.find(Fold(key));
+  if (entry == keys.end()) return std::string(fallback);
+  return entry->second.value;
+}
+
+bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  Load();
+  Parsed& parsed = *parsed_;
+  if (parsed.unreadable) return false;
+
+  const std::string foldedSection = Fold(section);
+  const std::string foldedKey = Fold(key);
+  const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
+  const auto found = parsed.sectionIndex.find(foldedSection);
+
+  // A new key in the file's last section goes to the end of the file: a list of numbered
+  // results written one by one then costs one append per entry, not a rewrite.
+  if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
+      !parsed.sections.back().keys.contains(foldedKey) && parsed.sections.back().lastLine + 1 == parsed.lines.size() &&
+      parsed.endsWithLineEnd) {
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+      const bool written = WriteAll(fd, newLine + "\r\n");
+      if (!written && ::ftruncate(fd, st.st_size) != 0) {
+        // Nothing more can be done for the file; the reader keeps its old view of it.
+      }
+      if (::close(fd) != 0 || !written) return false;
+      parsed.lines.push_back(newLine);
+      parsed.AddLine(parsed.lines.size() - 1);
+      return true;
+    }
+    if (fd >= 0) ::close(fd);
+    // The file went away or changed kind: fall back to a full rewrite.
+  }
+
+  std::vector<std::string> lines = parsed.lines;
+  if (found == parsed.sectionIndex.end()) {
+    if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+    lines.push_back("[" + std::string(Trim(section)) + "]");
+    lines.push_back(newLine);
+  } else {
+    const Parsed::Section& target = parsed.sections[found->second];
+    const auto entry = target.keys.find(foldedKey);
+    if (entry != target.keys.end()) {
+      lines[entry->second.line] = newLine;
+    } else {
+      lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(target.lastLine + 1), newLine);
+    }
+  }
+  std::string text;
+  for (const std::string& line : lines) {
+    text += line;
+    text += "\r\n";
+  }
+
+  // Write beside the file and rename over it, so that a failure leaves the old file whole.
+  std::string tempPath = path_ + ".XXXXXX";
+  const int fd = ::mkstemp(tempPath.data());
+  if (fd < 0) return false;
+  struct stat old {};
+  if (::stat(path_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  const bool written = WriteAll(fd, text);
+  if (::close(fd) != 0 || !written || ::rename(tempPath.c_str(), path_.c_str()) != 0) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  parsed.Parse(text);
+  return true;
+}
+
+}  // namespace qv::platform

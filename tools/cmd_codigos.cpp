@@ -1,12 +1,52 @@
-#include <cstdio>
+#include <sys/stat.h>
 
+#include <cstdio>
+#include <string>
+
+#include "datasets/catalogue.h"
+#include "platform/ansi.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
 
-int CmdCodigos(Args) {
-  std::fprintf(stderr, "quorvela-dados codigos: ainda não disponível\n");
-  return kExitUsage;
+namespace {
+
+constexpr const char* kHelp =
+    "Uso: quorvela-dados codigos PASTA\n"
+    "Lista os códigos utilizáveis da pasta de dados PASTA (por exemplo, dados), na ordem do\n"
+    "catálogo Codigos.ini: um por linha, o nome exibido, uma tabulação e o nome-base dos\n"
+    "arquivos. Um código é utilizável quando seus quatro arquivos (.dat, .idx, .hdr, .prc) existem.\n\n"
+    "Saída: 0 com ao menos um código; 1 quando a pasta não existe ou não tem código utilizável;\n"
+    "2 em erro de uso.\n";
+
+}  // namespace
+
+int CmdCodigos(Args args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) {
+    std::fputs(kHelp, stderr);
+    return kExitUsage;
+  }
+  std::string folder(args[0]);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "quorvela-dados codigos: a pasta de dados %s não existe\n", folder.c_str());
+    return kExitUnusable;
+  }
+  if (!folder.ends_with('/')) folder += '/';
+  const std::vector<datasets::CodeEntry> codes = datasets::LoadCatalogueFromFolder(folder);
+  if (codes.empty()) {
+    std::fprintf(stderr, "quorvela-dados codigos: nenhum código utilizável em %s\n", folder.c_str());
+    return kExitUnusable;
+  }
+  for (const datasets::CodeEntry& code : codes) {
+    std::printf("%s\t%s\n", platform::Utf8From1252(code.displayName).c_str(),
+                platform::Utf8From1252(code.baseName).c_str());
+  }
+  return kExitOk;
 }
 
 }  // namespace qv::tools
