@@ -1,0 +1,208 @@
+#include "datasets/search.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::datasets {
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+// A data set whose index holds `indexBody` in section "indice".
+class SearchTest : public ::testing::Test {
+ protected:
+  void UseIndex(const std::string& indexBody) {
+    const std::string path = dir_.Write("codigo.idx", "[indice]\r\n" + indexBody);
+    dataSet_.indexIni = std::make_unique<platform::IniFile>(path);
+  }
+
+  SearchResults Scan(const std::string& text, std::string_view word) {
+    text_ = text;
+    lines_ = SplitLines(text_);
+    progress_.clear();
+    calls_.clear();
+    return ScanForWord(
+        lines_, word, dataSet_, [this](int index) { progress_.push_back(index); },
+        [this](const SearchEntry& e) { calls_.push_back(e); });
+  }
+
+  static std::vector<std::string> Keys(const SearchResults& results) {
+    std::vector<std::string> keys;
+    for (const SearchEntry& e : results) keys.push_back(e.key);
+    return keys;
+  }
+
+  test::TempDir dir_;
+  DataSet dataSet_;
+  std::string text_;
+  Lines lines_;
+  std::vector<int> progress_;
+  std::vector<SearchEntry> calls_;
+};
+
+TEST(SplitLines, LineEndVariants) {
+  struct Case {
+    std::string text;
+    Lines expected;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\nb\n", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+      {"\r\n", {""}},
+      {"\n\n", {"", ""}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"  \r\n[\r\n", {"  ", "["}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text), c.expected) << c.text;
+}
+
+TEST_F(SearchTest, ResolutionTable) {
+  UseIndex(
+      "1=Primeiro\r\n"
+      "2=Segundo\r\n"
+      "2-3=\r\n"
+      "4=Quarto\r\n"
+      "4-1=Quarto um\r\n"
+      "3-2=Tres dois\r\n");
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string word;
+    std::vector<std::string> keys;
+    std::vector<std::string> titles;
+  };
+  const Case cases[] = {
+      {"three lines of one topic give one entry", "[1\nLEI A\nLEI B\nLEI C\n", "LEI", {"1"}, {"Primeiro"}},
+      {"marker lines are never searched", "[1-2\nTEXTO\n[2\nOUTRO\n", "1-2", {}, {}},
+      {"the same key twice gives two entries", "[1\nLEI\n[1\nLEI\n", "LEI", {"1", "1"}, {"Primeiro", "Primeiro"}},
+      {"missing children resolve to their parent",
+       "[4-1-1\nLEI\n[4-1-2\nLEI\n",
+       "LEI",
+       {"4-1", "4-1"},
+       {"Quarto um", "Quarto um"}},
+      {"a closing bracket is part of the key", "[2-3]\nLEI\n", "LEI", {"2"}, {"Segundo"}},
+      {"an empty title counts as missing", "[2-3\nLEI\n", "LEI", {"2"}, {"Segundo"}},
+      {"three levels up", "[3-2-7-9\nLEI\n", "LEI", {"3-2"}, {"Tres dois"}},
+      {"before the first marker", "LEI\n[1\nLEI\n", "LEI", {"1"}, {"Primeiro"}},
+      {"unresolvable topics take no number",
+       "[9-1\nLEI\n[1\nLEI\n[8\nLEI\n[2\nLEI\n",
+       "LEI",
+       {"1", "2"},
+       {"Primeiro", "Segundo"}},
+      {"a phrase matches within one line only",
+       "[1\nDIREITO\nCIVIL\n[2\nO DIREITO CIVIL BRASILEIRO\n",
+       "DIREITO CIVIL",
+       {"2"},
+       {"Segundo"}},
+      {"blanks are matched like any character", "[1\nDIREITO  CIVIL\n", "DIREITO CIVIL", {}, {}},
+      {"a marker in mid-topic opens a new topic", "[1\nNADA\n[4\nLEI\n", "LEI", {"4"}, {"Quarto"}},
+      {"inside longer words", "[1\nCASAMENTO\n", "CASA", {"1"}, {"Primeiro"}},
+      {"an empty word matches nothing", "[1\nLEI\n", "", {}, {}},
+      {"a word longer than any line", "[1\nLEI\n", "LEI LEI LEI", {}, {}},
+      {"a line of blanks is searched", "[1\n   \n", " ", {"1"}, {"Primeiro"}},
+      {"a \"[\" line gives the empty key", "[\nLEI\n[1\nLEI", "LEI", {"1"}, {"Primeiro"}},
+      {"the hit flag stays set after an unresolvable match", "[7\nLEI\nLEI\n", "LEI", {}, {}},
+      {"high bytes compare exactly", "[1\nA\xC7\xC3O\n[2\nACAO\n", "A\xC7\xC3O", {"1"}, {"Primeiro"}},
+      {"last line without a line end", "[1\r\nX\r\n[2\r\nLEI", "LEI", {"2"}, {"Segundo"}},
+      {"bare CR line ends", "[1\rX\r[4-1\rLEI\r", "LEI", {"4-1"}, {"Quarto um"}},
+  };
+  for (const Case& c : cases) {
+    const SearchResults results = Scan(c.text, c.word);
+    EXPECT_EQ(Keys(results), c.keys) << c.name;
+    std::vector<std::string> titles;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      titles.push_back(results[i].title);
+      EXPECT_EQ(results[i].number, static_cast<int>(i) + 1) << c.name;
+    }
+    EXPECT_EQ(titles, c.titles) << c.name;
+    ASSERT_EQ(calls_.size(), results.size()) << c.name;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(calls_[i].number, results[i].number) << c.name;
+      EXPECT_EQ(calls_[i].key, results[i].key) << c.name;
+      EXPECT_EQ(calls_[i].title, results[i].title) << c.name;
+    }
+  }
+}
+
+TEST_F(SearchTest, OneProgressCallPerLineInOrder) {
+  UseIndex("1=Um\r\n");
+  Scan("[1\r\n\r\nLEI\r\nLEI\r\n\r\n[2\r\n", "LEI");
+  EXPECT_EQ(progress_, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+  EXPECT_TRUE(Scan("", "LEI").empty());
+  EXPECT_TRUE(progress_.empty());
+
+  EXPECT_TRUE(Scan("\n\n\n", "LEI").empty());
+  EXPECT_EQ(progress_, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(SearchTest, EntryCallComesWhenTheEntryIsRecorded) {
+  UseIndex("1=Um\r\n2=Dois\r\n");
+  text_ = "[1\nLEI\n[2\nLEI\n";
+  lines_ = SplitLines(text_);
+  std::vector<std::string> events;
+  ScanForWord(
+      lines_, "LEI", dataSet_, [&](int index) { events.push_back("line " + std::to_string(index)); },
+      [&](const SearchEntry& e) { events.push_back("entry " + e.key); });
+  EXPECT_EQ(events, (std::vector<std::string>{"line 0", "line 1", "entry 1", "line 2", "line 3", "entry 2"}));
+}
+
+TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
+
+TEST_F(SearchTest, ResultsFileRoundTrip) {
+  const std::string path = dir_.Path() + "~temp.ini";
+  std::unique_ptr<platform::IniFile> results = ResetResultsFile(path);
+  ASSERT_NE(results, nullptr);
+  EXPECT_FALSE(dir_.Exists("~temp.ini"));  // opening creates nothing
+  EXPECT_EQ(ReadResultEntry(*results, 1), "");
+
+  EXPECT_TRUE(WriteResultEntry(*results, 1, "3-2"));
+  EXPECT_TRUE(WriteResultEntry(*results, 2, "4-1"));
+  EXPECT_TRUE(WriteResultEntry(*results, 10, "7"));
+  EXPECT_EQ(ReadResultEntry(*results, 1), "3-2");
+  EXPECT_EQ(ReadResultEntry(*results, 2), "4-1");
+  EXPECT_EQ(ReadResultEntry(*results, 10), "7");
+  EXPECT_EQ(ReadResultEntry(*results, 3), "");
+
+  // What another reader sees: the file itself holds the entries.
+  const platform::IniFile other(path);
+  EXPECT_EQ(other.ReadString("INDICE", "2"), "4-1");
+  EXPECT_NE(dir_.Read("~temp.ini").find("10=7"), std::string::npos);
+}
+
+TEST_F(SearchTest, ResetDeletesOldResults) {
+  const std::string path = dir_.Write("~temp.ini", "[indice]\r\n1=9\r\n2=8\r\n");
+  std::unique_ptr<platform::IniFile> results = ResetResultsFile(path);
+  ASSERT_NE(results, nullptr);
+  EXPECT_FALSE(dir_.Exists("~temp.ini"));
+  EXPECT_EQ(ReadResultEntry(*results, 1), "");
+  EXPECT_TRUE(WriteResultEntry(*results, 1, "5"));
+  EXPECT_EQ(ReadResultEntry(*results, 2), "");
+  EXPECT_EQ(dir_.Read("~temp.ini").find("9"), std::string::npos);
+}
+
+TEST_F(SearchTest, ResetFailsWhenTheFileCannotBeDeleted) {
+  // A folder under the results file's name cannot be deleted as a file.
+  dir_.Write("~temp.ini/dentro", "x");
+  EXPECT_EQ(ResetResultsFile(dir_.Path() + "~temp.ini"), nullptr);
+}
+
+TEST_F(SearchTest, WriteFailureIsReported) {
+  std::unique_ptr<platform::IniFile> results = ResetResultsFile(dir_.Path() + "sem-pasta/~temp.ini");
+  ASSERT_NE(results, nullptr);
+  EXPECT_FALSE(WriteResultEntry(*results, 1, "1"));
+  EXPECT_EQ(ReadResultEntry(*results, 1), "");
+}
+
+}  // namespace
+}  // namespace qv::datasets
