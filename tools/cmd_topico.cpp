@@ -1,12 +1,53 @@
 #include <cstdio>
+#include <optional>
+#include <string>
 
+#include "datasets/dataset.h"
+#include "datasets/topic_text.h"
+#include "platform/ansi.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
 
-int CmdTopico(Args) {
-  std::fprintf(stderr, "quorvela-dados topico: ainda não disponível\n");
-  return kExitUsage;
+namespace {
+
+constexpr const char* kHelp =
+    "Uso: quorvela-dados topico PASTA BASE CHAVE\n"
+    "Escreve na saída padrão, byte a byte (Windows-1252, sem alteração), o documento RTF do\n"
+    "tópico de chave CHAVE (por exemplo, 3-1-12) do código BASE da pasta de dados PASTA, tal\n"
+    "como o leitor o monta: o cabeçalho, o texto do tópico e \"}\". Um tópico que tem filhos é\n"
+    "mostrado pelo seu primeiro descendente mais profundo. Quando o texto de dados não tem o\n"
+    "tópico, o documento é o de erro (\"Erro no arquivo de dados\"), que também é um resultado.\n\n"
+    "Saída: 0 com um documento, inclusive o de erro; 1 quando a pasta ou o código não pode ser\n"
+    "usado; 2 em erro de uso.\n";
+
+}  // namespace
+
+int CmdTopico(Args args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (args.size() != 3 || args[0].empty() || args[0].starts_with("-") || args[1].starts_with("-")) {
+    std::fputs(kHelp, stderr);
+    return kExitUsage;
+  }
+  const std::optional<std::string> key = platform::Utf8To1252(args[2]);
+  if (!key) {
+    std::fprintf(stderr, "quorvela-dados topico: a chave não pode ser escrita em Windows-1252\n");
+    return kExitUsage;
+  }
+  std::string folder;
+  if (const int status = CheckCodeFolder("topico", args[0], args[1], folder); status != kExitOk) return status;
+
+  const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(folder, std::string(args[1]));
+  const std::string document = datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, *key);
+  if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0) {
+    std::fprintf(stderr, "quorvela-dados topico: falha ao escrever na saída padrão\n");
+    return kExitUnusable;
+  }
+  return kExitOk;
 }
 
 }  // namespace qv::tools

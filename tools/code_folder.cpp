@@ -1,0 +1,35 @@
+#include "tools/code_folder.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "datasets/catalogue.h"
+#include "tools/commands.h"
+
+namespace qv::tools {
+
+int CheckCodeFolder(std::string_view command, std::string_view folderArg, std::string_view base, std::string& folder) {
+  const std::string name(command);
+  folder.assign(folderArg);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "quorvela-dados %s: a pasta de dados %s não existe\n", name.c_str(), folder.c_str());
+    return kExitUnusable;
+  }
+  if (!folder.ends_with('/')) folder += '/';
+  const std::string baseName(base);
+  if (!datasets::IsSafeBaseName(baseName)) {
+    std::fprintf(stderr, "quorvela-dados %s: nome-base inválido: %s\n", name.c_str(), baseName.c_str());
+    return kExitUnusable;
+  }
+  const std::string missing = datasets::MissingCodeFile(folder, baseName);
+  if (!missing.empty()) {
+    std::fprintf(stderr, "quorvela-dados %s: o código %s não pode ser usado: falta o arquivo %s%s\n", name.c_str(),
+                 baseName.c_str(), baseName.c_str(), missing.c_str());
+    return kExitUnusable;
+  }
+  return kExitOk;
+}
+
+}  // namespace qv::tools
