@@ -5,8 +5,10 @@
 // and count every line break (paragraph end or \line) as two characters, as Text has it.
 // Strings handed out and taken in are Windows-1252 (a character it cannot hold reads "?").
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/richedit/document.h"
 
@@ -69,13 +71,25 @@ class RichText {
     int paragraph = 0;
     int offset = 0;  // code units into the paragraph
   };
+  struct Line {
+    int paragraph = 0;
+    int piece = 0;  // which of the paragraph's \line-separated pieces
+  };
+  struct ParagraphIndex {
+    int start = 0;      // position of the first character
+    int firstLine = 0;  // index of the first line
+    int units = 0;
+    int lineBreaks = 0;
+  };
   Place PlaceOf(int position) const;
+  Line LineAt(int index) const;
   void FormatSelection(void (*change)(CharFormat&, const void*), const void* value);
   void Reindex();
 
   Document document_;
-  std::vector<int> paragraphStarts_;  // position of each paragraph's first character
+  std::vector<ParagraphIndex> paragraphs_{ParagraphIndex{}};
   int textLength_ = 0;
+  int totalLines_ = 1;
   int selStart_ = 0;
   int selLength_ = 0;
 };

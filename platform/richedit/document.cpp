@@ -1,1 +1,0 @@
-#include "platform/richedit/document.h"

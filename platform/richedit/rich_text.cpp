@@ -1,0 +1,315 @@
+#include "platform/richedit/rich_text.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "platform/richedit/unicode.h"
+
+namespace qv::platform {
+namespace {
+
+// Files larger than this are not documents anyone reads in a control.
+constexpr std::size_t kMaxFileBytes = 64u << 20;
+
+int UnitCount(const Paragraph& paragraph) {
+  std::size_t count = 0;
+  for (const Run& run : paragraph.runs) count += run.text.size();
+  return static_cast<int>(count);
+}
+
+int LineBreakCount(const Paragraph& paragraph) {
+  std::size_t count = 0;
+  for (const Run& run : paragraph.runs)
+    count += static_cast<std::size_t>(std::count(run.text.begin(), run.text.end(), u'\v'));
+  return static_cast<int>(count);
+}
+
+char Byte1252(char16_t unit) {
+  if (unit == 0x2011) return '-';  // the non-breaking hyphen
+  const int byte = CodeUnitTo1252(unit);
+  return byte < 0 ? '?' : static_cast<char>(byte);
+}
+
+// Appends a run, joining it to the last one when the formats agree.
+void AppendRun(std::vector<Run>& runs, Run run) {
+  if (run.text.empty()) return;
+  if (!runs.empty() && runs.back().format == run.format) {
+    runs.back().text += run.text;
+  } else {
+    runs.push_back(std::move(run));
+  }
+}
+
+// Units [from, to) of a paragraph, cut out of its runs; `change` (when given) applies to them,
+// otherwise they are removed.
+void ReworkUnits(Paragraph& paragraph, int from, int to, void (*change)(CharFormat&, const void*), const void* value) {
+  std::vector<Run> runs;
+  runs.reserve(paragraph.runs.size() + 2);
+  int at = 0;
+  for (Run& run : paragraph.runs) {
+    const int size = static_cast<int>(run.text.size());
+    const int a = std::clamp(from - at, 0, size);
+    const int b = std::clamp(to - at, 0, size);
+    at += size;
+    if (a == b) {
+      AppendRun(runs, std::move(run));
+      continue;
+    }
+    AppendRun(runs, Run{run.text.substr(0, static_cast<std::size_t>(a)), run.format});
+    if (change != nullptr) {
+      Run middle{run.text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)), run.format};
+      change(middle.format, value);
+      AppendRun(runs, std::move(middle));
+    }
+    AppendRun(runs, Run{run.text.substr(static_cast<std::size_t>(b)), run.format});
+  }
+  paragraph.runs = std::move(runs);
+}
+
+// The units of line `piece` of a paragraph: [first, second); second is where its \v stands
+// or the paragraph's end.
+std::pair<int, int> PieceRange(const Paragraph& paragraph, int piece) {
+  int at = 0;
+  int start = 0;
+  int seen = 0;
+  for (const Run& run : paragraph.runs) {
+    for (const char16_t unit : run.text) {
+      if (unit == u'\v') {
+        if (seen == piece) return {start, at};
+        ++seen;
+        start = at + 1;
+      }
+      ++at;
+    }
+  }
+  return {start, at};
+}
+
+std::string Units1252(const Paragraph& paragraph, int from, int to) {
+  std::string out;
+  int at = 0;
+  for (const Run& run : paragraph.runs) {
+    for (const char16_t unit : run.text) {
+      if (at >= from && at < to) out += Byte1252(unit);
+      ++at;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+bool RichText::LoadFromFile(const std::string& path) {
+  if (!FileExists(path)) return false;
+  LoadFromString(ReadWholeFile(path, kMaxFileBytes));
+  return true;
+}
+
+void RichText::LoadFromString(std::string_view rtf) { SetDocument(ReadRtf(rtf)); }
+
+void RichText::LoadPlainText(std::string_view text1252) { SetDocument(DocumentFromPlainText(text1252)); }
+
+void RichText::SetText(std::string_view text1252) {
+  Document document = DocumentFromPlainText(text1252);
+  const Paragraph& first = document_.paragraphs.front();
+  const CharFormat format = first.runs.empty() ? CharFormat{} : first.runs.front().format;
+  for (Paragraph& paragraph : document.paragraphs) {
+    paragraph.format = first.format;
+    for (Run& run : paragraph.runs) run.format = format;
+  }
+  SetDocument(std::move(document));
+}
+
+void RichText::UpperCase() {
+  for (Paragraph& paragraph : document_.paragraphs) {
+    for (Run& run : paragraph.runs) {
+      for (char16_t& unit : run.text) {
+        if (unit >= u'a' && unit <= u'z') {
+          unit = static_cast<char16_t>(unit - 0x20);
+        } else if (unit >= 0x80) {
+          const int byte = CodeUnitTo1252(unit);
+          if (byte < 0) continue;
+          const auto upper = static_cast<unsigned char>(UpperChar1252(static_cast<char>(byte)));
+          if (upper != byte) unit = static_cast<char16_t>(CodePointFrom1252(upper));
+        }
+      }
+    }
+  }
+}
+
+bool RichText::SaveToFile(const std::string& path) const {
+  const std::string rtf = SaveToString();
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) return false;
+  file.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
+  file.close();
+  return !file.fail();
+}
+
+std::string RichText::SaveToString() const { return WriteRtf(document_); }
+
+int RichText::LinesCount() const {
+  const Paragraph& last = document_.paragraphs.back();
+  const bool lastEmpty = last.runs.empty() || last.runs.back().text.back() == u'\v';
+  return totalLines_ - (lastEmpty ? 1 : 0);
+}
+
+std::string RichText::LinesStrings(int index) const {
+  if (index < 0 || index >= totalLines_) return {};
+  const Line line = LineAt(index);
+  const Paragraph& paragraph = document_.paragraphs[static_cast<std::size_t>(line.paragraph)];
+  const auto [from, to] = PieceRange(paragraph, line.piece);
+  return Units1252(paragraph, from, to);
+}
+
+void RichText::LinesDelete(int index) {
+  if (index < 0 || index >= totalLines_) return;
+  const Line line = LineAt(index);
+  auto& paragraphs = document_.paragraphs;
+  Paragraph& paragraph = paragraphs[static_cast<std::size_t>(line.paragraph)];
+  const auto [from, to] = PieceRange(paragraph, line.piece);
+  const bool lastParagraph = static_cast<std::size_t>(line.paragraph) + 1 == paragraphs.size();
+  if (to < UnitCount(paragraph)) {
+    ReworkUnits(paragraph, from, to + 1, nullptr, nullptr);  // the line and its \v
+  } else if (lastParagraph) {
+    ReworkUnits(paragraph, from, to, nullptr, nullptr);
+  } else {
+    // The paragraph's end goes with the line: what stays of it joins the next paragraph,
+    // whose format the joined paragraph keeps.
+    ReworkUnits(paragraph, from, to, nullptr, nullptr);
+    Paragraph& next = paragraphs[static_cast<std::size_t>(line.paragraph) + 1];
+    for (Run& run : next.runs) AppendRun(paragraph.runs, std::move(run));
+    paragraph.format = next.format;
+    paragraphs.erase(paragraphs.begin() + line.paragraph + 1);
+  }
+  Reindex();
+}
+
+std::string RichText::Text() const {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(textLength_));
+  bool first = true;
+  for (const Paragraph& paragraph : document_.paragraphs) {
+    if (!first) out += "\r\n";
+    first = false;
+    for (const Run& run : paragraph.runs) {
+      for (const char16_t unit : run.text) {
+        if (unit == u'\v') {
+          out += "\r\n";
+        } else {
+          out += Byte1252(unit);
+        }
+      }
+    }
+  }
+  return out;
+}
+
+int RichText::TextLength() const { return textLength_; }
+
+void RichText::SetSelStart(int position) {
+  selStart_ = std::clamp(position, 0, textLength_);
+  selLength_ = 0;
+}
+
+void RichText::SetSelLength(int length) { selLength_ = std::clamp(length, 0, textLength_ - selStart_); }
+
+int RichText::SelStart() const { return selStart_; }
+
+int RichText::SelLength() const { return selLength_; }
+
+void RichText::SetSelStyle(FontStyles styles) {
+  FormatSelection([](CharFormat& format, const void* value) { format.styles = *static_cast<const FontStyles*>(value); },
+                  &styles);
+}
+
+void RichText::SetSelColor(std::optional<Rgb> color) {
+  FormatSelection(
+      [](CharFormat& format, const void* value) { format.color = *static_cast<const std::optional<Rgb>*>(value); },
+      &color);
+}
+
+CharFormat RichText::SelFormat() const {
+  const int position = selLength_ == 0 && selStart_ > 0 ? selStart_ - 1 : selStart_;
+  const Place place = PlaceOf(position);
+  const Paragraph& paragraph = document_.paragraphs[static_cast<std::size_t>(place.paragraph)];
+  int at = 0;
+  for (const Run& run : paragraph.runs) {
+    at += static_cast<int>(run.text.size());
+    if (place.offset < at) return run.format;
+  }
+  return paragraph.runs.empty() ? CharFormat{} : paragraph.runs.back().format;
+}
+
+void RichText::Clear() { SetDocument(Document{}); }
+
+void RichText::SetDocument(Document document) {
+  document_ = std::move(document);
+  if (document_.paragraphs.empty()) document_.paragraphs.emplace_back();
+  selStart_ = 0;
+  selLength_ = 0;
+  Reindex();
+}
+
+void RichText::Reindex() {
+  const std::size_t count = document_.paragraphs.size();
+  paragraphs_.resize(count);
+  int position = 0;
+  int line = 0;
+  for (std::size_t p = 0; p < count; ++p) {
+    const Paragraph& paragraph = document_.paragraphs[p];
+    ParagraphIndex& index = paragraphs_[p];
+    index.start = position;
+    index.firstLine = line;
+    index.units = UnitCount(paragraph);
+    index.lineBreaks = LineBreakCount(paragraph);
+    position += index.units + index.lineBreaks + (p + 1 < count ? 2 : 0);
+    line += index.lineBreaks + 1;
+  }
+  textLength_ = position;
+  totalLines_ = line;
+  selStart_ = std::min(selStart_, textLength_);
+  selLength_ = std::min(selLength_, textLength_ - selStart_);
+}
+
+RichText::Place RichText::PlaceOf(int position) const {
+  const auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), position,
+                                   [](int value, const ParagraphIndex& index) { return value < index.start; });
+  const std::size_t p = it == paragraphs_.begin() ? 0 : static_cast<std::size_t>(it - paragraphs_.begin() - 1);
+  const ParagraphIndex& index = paragraphs_[p];
+  const int offset = position - index.start;
+  if (index.lineBreaks == 0) return {static_cast<int>(p), std::clamp(offset, 0, index.units)};
+  // A line break is two positions but one unit.
+  int at = 0;
+  int unitIndex = 0;
+  for (const Run& run : document_.paragraphs[p].runs) {
+    for (const char16_t unit : run.text) {
+      if (at >= offset) return {static_cast<int>(p), unitIndex};
+      at += unit == u'\v' ? 2 : 1;
+      ++unitIndex;
+    }
+  }
+  return {static_cast<int>(p), unitIndex};
+}
+
+RichText::Line RichText::LineAt(int index) const {
+  const auto it = std::upper_bound(paragraphs_.begin(), paragraphs_.end(), index,
+                                   [](int value, const ParagraphIndex& entry) { return value < entry.firstLine; });
+  const std::size_t p = static_cast<std::size_t>(it - paragraphs_.begin() - 1);
+  return {static_cast<int>(p), index - paragraphs_[p].firstLine};
+}
+
+void RichText::FormatSelection(void (*change)(CharFormat&, const void*), const void* value) {
+  if (selLength_ <= 0) return;
+  const Place from = PlaceOf(selStart_);
+  const Place to = PlaceOf(selStart_ + selLength_);
+  for (int p = from.paragraph; p <= to.paragraph; ++p) {
+    const int a = p == from.paragraph ? from.offset : 0;
+    const int b = p == to.paragraph ? to.offset : paragraphs_[static_cast<std::size_t>(p)].units;
+    if (a < b) ReworkUnits(document_.paragraphs[static_cast<std::size_t>(p)], a, b, change, value);
+  }
+}
+
+}  // namespace qv::platform

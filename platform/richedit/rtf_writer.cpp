@@ -1,0 +1,163 @@
+// The RTF writer: every run carries its whole character format after \plain and every
+// paragraph its whole paragraph format after \pard, so that the reader rebuilds the model
+// exactly and other programs need no state of ours to make sense of it.
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
+
+#include "platform/richedit/document.h"
+#include "platform/richedit/unicode.h"
+
+namespace qv::platform {
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(const Document& document) : document_(document) {}
+
+  std::string Write() {
+    CollectTables();
+    std::size_t size = 256;
+    for (const Paragraph& paragraph : document_.paragraphs) {
+      size += 48;
+      for (const Run& run : paragraph.runs) size += run.text.size() + 40;
+    }
+    out_.reserve(size + size / 8);
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      out_ += "{\\f";
+      Number(static_cast<long long>(i));
+      out_ += "\\fnil\\fcharset0 ";
+      const std::u16string name = Utf16FromUtf8(fonts_[i]);
+      Text(name);
+      out_ += ";}";
+    }
+    out_ += "}{\\colortbl;";
+    for (const Rgb& color : colors_) {
+      out_ += "\\red";
+      Number(color.red);
+      out_ += "\\green";
+      Number(color.green);
+      out_ += "\\blue";
+      Number(color.blue);
+      out_ += ';';
+    }
+    out_ += "}\n";
+    const std::size_t count = document_.paragraphs.size();
+    for (std::size_t p = 0; p < count; ++p) {
+      ParagraphPart(document_.paragraphs[p]);
+      if (p + 1 < count) out_ += "\\par\n";
+    }
+    out_ += "}\n";
+    return std::move(out_);
+  }
+
+ private:
+  void CollectTables() {
+    for (const Paragraph& paragraph : document_.paragraphs) {
+      for (const Run& run : paragraph.runs) {
+        if (std::find(fonts_.begin(), fonts_.end(), run.format.fontName) == fonts_.end()) {
+          fonts_.push_back(run.format.fontName);
+        }
+        if (run.format.color && std::find(colors_.begin(), colors_.end(), *run.format.color) == colors_.end()) {
+          colors_.push_back(*run.format.color);
+        }
+      }
+    }
+  }
+
+  void ParagraphPart(const Paragraph& paragraph) {
+    const ParagraphFormat& format = paragraph.format;
+    out_ += "\\pard";
+    switch (format.alignment) {
+      case Alignment::kLeft:
+        out_ += "\\ql";
+        break;
+      case Alignment::kCenter:
+        out_ += "\\qc";
+        break;
+      case Alignment::kRight:
+        out_ += "\\qr";
+        break;
+      case Alignment::kJustify:
+        out_ += "\\qj";
+        break;
+    }
+    Measure("\\li", format.leftIndent);
+    Measure("\\ri", format.rightIndent);
+    Measure("\\fi", format.firstLineIndent);
+    Measure("\\sb", format.spaceBefore);
+    Measure("\\sa", format.spaceAfter);
+    for (const Run& run : paragraph.runs) {
+      const CharFormat& chars = run.format;
+      out_ += "\\plain\\f";
+      Number(std::find(fonts_.begin(), fonts_.end(), chars.fontName) - fonts_.begin());
+      out_ += "\\fs";
+      Number(chars.size);
+      if (chars.styles.bold) out_ += "\\b";
+      if (chars.styles.italic) out_ += "\\i";
+      if (chars.styles.underline) out_ += "\\ul";
+      if (chars.styles.strikeOut) out_ += "\\strike";
+      if (chars.color) {
+        out_ += "\\cf";
+        Number(std::find(colors_.begin(), colors_.end(), *chars.color) - colors_.begin() + 1);
+      }
+      out_ += ' ';
+      Text(run.text);
+    }
+  }
+
+  void Measure(std::string_view word, int value) {
+    if (value == 0) return;
+    out_ += word;
+    Number(value);
+  }
+
+  void Number(long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out_.append(buffer, result.ptr);
+  }
+
+  void Text(std::u16string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char16_t unit : text) {
+      if (unit >= 0x20 && unit < 0x7F) {
+        if (unit == u'\\' || unit == u'{' || unit == u'}') out_ += '\\';
+        out_ += static_cast<char>(unit);
+        continue;
+      }
+      if (unit == u'\t') {
+        out_ += "\\tab ";
+        continue;
+      }
+      if (unit == u'\v') {
+        out_ += "\\line ";
+        continue;
+      }
+      const int byte = unit >= 0x80 ? CodeUnitTo1252(unit) : -1;
+      if (byte >= 0) {
+        out_ += "\\'";
+        out_ += kHex[byte >> 4];
+        out_ += kHex[byte & 15];
+      } else {
+        out_ += "\\u";
+        Number(unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit));
+        out_ += '?';
+      }
+    }
+  }
+
+  const Document& document_;
+  std::vector<std::string> fonts_;
+  std::vector<Rgb> colors_;
+  std::string out_;
+};
+
+}  // namespace
+
+std::string WriteRtf(const Document& document) { return Writer(document).Write(); }
+
+}  // namespace qv::platform
