@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/richedit/document.h"
+#include "platform/richedit/rich_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform {
+namespace {
+
+// The plain text of a document, paragraphs joined by "|", line breaks as "/".
+std::u16string Plain(const Document& document) {
+  std::u16string out;
+  for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
+    if (p > 0) out += u'|';
+    for (const Run& run : document.paragraphs[p].runs) {
+      for (char16_t unit : run.text) out += unit == u'\v' ? u'/' : unit;
+    }
+  }
+  return out;
+}
+
+// The format of the first run holding `text`.
+const CharFormat* FormatOf(const Document& document, std::u16string_view text) {
+  for (const Paragraph& paragraph : document.paragraphs) {
+    for (const Run& run : paragraph.runs) {
+      if (run.text.find(text) != std::u16string::npos) return &run.format;
+    }
+  }
+  return nullptr;
+}
+
+struct TextCase {
+  const char* rtf;
+  std::u16string plain;
+};
+
+class ReaderText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ReaderText, YieldsText) { EXPECT_EQ(Plain(ReadRtf(GetParam().rtf)), GetParam().plain) << GetParam().rtf; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderText,
+    testing::Values(TextCase{R"({\rtf1 Hello world})", u"Hello world"},
+                    TextCase{R"({\rtf1 a\par b\line c\tab d\page e\sect f})", u"a|b/c\td|e|f"},
+                    TextCase{"{\\rtf1 a\\\nb}", u"a|b"}, TextCase{"{\\rtf1 no\r\nbreak}", u"nobreak"},
+                    TextCase{R"({\rtf1 \\ \{ \} \~x\-y\_z})", u"\\ { } \u00A0x\u00ADy\u2011z"},
+                    TextCase{R"({\rtf1 a\'e7\'e3o \'80\'96})", u"a\u00E7\u00E3o \u20AC\u2013"},
+                    TextCase{R"({\rtf1 \u231?\u-3913?x})", u"\u00E7\uF0B7x"},
+                    TextCase{R"({\rtf1\uc2 \u8364XYz\uc0 \u8364 z})", u"\u20ACz\u20ACz"},
+                    TextCase{R"({\rtf1 \u8364\'80z})", u"\u20ACz"}, TextCase{R"({\rtf1 {\u8364}z})", u"\u20ACz"},
+                    TextCase{R"({\rtf1 \u55357?\u56832?})", u"\U0001F600"},
+                    TextCase{R"({\rtf1 a{\*\unknown hidden}b{\*\bkmkstart x}c})", u"abc"},
+                    TextCase{R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}x})", u"x"},
+                    TextCase{R"({\rtf1{\header h}{\footer f}{\headerl h}{\footerr f}x})", u"x"},
+                    TextCase{R"({\rtf1 a{\pict\pngblip 89504e47}b{\object{\objdata 0102}{\result r}}c})", u"abc"},
+                    TextCase{R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} now})", u"see link now"},
+                    TextCase{R"({\rtf1 {\field{\fldinst PAGE}{\fldrslt 1}}})", u"1"},
+                    TextCase{"{\\rtf1 a{\\pict\\bin4 }{}\\}b}", u"ab"}, TextCase{R"({\rtf1 a\bin99999b})", u"a"},
+                    TextCase{R"({\rtf1 \foo\bar12 x\zzz-4 y})", u"xy"},
+                    TextCase{R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})",
+                             u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
+                    TextCase{"{\\rtf1 a\tb}", u"a\tb"}, TextCase{R"({\rtf1 a\'01\'0b\'0d\u10?b})", u"ab"},
+                    TextCase{R"({\rtf1 a}trailing})", u"a"}, TextCase{R"({\rtf1 {\b bold}} more})", u"bold"},
+                    TextCase{R"({\rtf1 a\'zzb\'4)", u"azzb4"}));
+
+TEST(Reader, TextNotStartingAsRtfIsPlainText) {
+  EXPECT_EQ(Plain(ReadRtf("linha 1\r\nlinha\t2\rtr\xEAs\nfim")), u"linha 1|linha\t2|tr\u00EAs|fim");
+  EXPECT_EQ(Plain(ReadRtf(" {\\rtf1 x}")), u" {\\rtf1 x}");
+}
+
+TEST(Reader, CharacterFormats) {
+  const Document document = ReadRtf(
+      R"({\rtf1\ansi\deff1{\fonttbl{\f0\froman\fcharset0 Times New Roman;}{\f1\fswiss\fcharset0 Arial;}{\f2\fnil\fcharset0 Sans S\'e9rif;}})"
+      R"({\colortbl;\red255\green0\blue0;\red0\green128\blue0;})"
+      R"(plain {\b bold} {\i ital} {\ul under\ulnone  not}{\uldb dbl}{\strike gone\strike0  back})"
+      R"({\f0\fs28 times}{\f2 accent}{\f9 missing}{\cf1 red}{\cf2\b green}{\cf7 nocolor}{\b\i\plain reset})"
+      R"(\b yes\b0  nope})");
+  const CharFormat* plain = FormatOf(document, u"plain");
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->fontName, "Arial");
+  EXPECT_EQ(plain->size, 24);
+  EXPECT_EQ(plain->styles, FontStyles{});
+  EXPECT_FALSE(plain->color.has_value());
+
+  struct Expect {
+    std::u16string text;
+    FontStyles styles;
+  };
+  const std::vector<Expect> styles = {
+      {u"bold", {true, false, false, false}},
+      {u"ital", {false, true, false, false}},
+      {u"under", {false, false, true, false}},
+      {u" not", {}},
+      {u"dbl", {false, false, true, false}},
+      {u"gone", {false, false, false, true}},
+      {u" back", {}},
+      {u"reset", {}},
+      {u"yes", {true, false, false, false}},
+      {u" nope", {}},
+  };
+  for (const Expect& expect : styles) {
+    const CharFormat* format = FormatOf(document, expect.text);
+    ASSERT_NE(format, nullptr);
+    EXPECT_EQ(format->styles, expect.styles) << std::string(expect.text.begin(), expect.text.end());
+  }
+  EXPECT_EQ(FormatOf(document, u"times")->fontName, "Times New Roman");
+  EXPECT_EQ(FormatOf(document, u"times")->size, 28);
+  EXPECT_EQ(FormatOf(document, u"accent")->fontName, "Sans S\xC3\xA9rif");
+  EXPECT_EQ(FormatOf(document, u"missing")->fontName, "Arial");
+  EXPECT_EQ(FormatOf(document, u"red")->color, (Rgb{255, 0, 0}));
+  EXPECT_EQ(FormatOf(document, u"green")->color, kGreen);
+  EXPECT_TRUE(FormatOf(document, u"green")->styles.bold);
+  EXPECT_FALSE(FormatOf(document, u"nocolor")->color.has_value());
+}
+
+TEST(Reader, FontTableWithoutGroupsAndAbsurdSizes) {
+  const Document document = ReadRtf(
+      R"({\rtf1{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1\fs-99999999999 a\fs99999999999 b\fs0 c})");
+  EXPECT_EQ(FormatOf(document, u"a")->fontName, "Courier");
+  EXPECT_EQ(FormatOf(document, u"a")->size, 24);
+  EXPECT_EQ(FormatOf(document, u"b")->size, 3276);
+  EXPECT_EQ(FormatOf(document, u"c")->size, 24);
+}
+
+TEST(Reader, ParagraphFormats) {
+  const Document document =
+      ReadRtf(R"({\rtf1\pard\qc\li720\ri360\fi-240\sb120\sa60 centred\par\pard\qr right\par\pard\qj just\par)"
+              R"(\ql\li99999999 left\par{\pard\qc inner\par}after\par\pard\sb-5 last})");
+  ASSERT_EQ(document.paragraphs.size(), 7u);
+  const ParagraphFormat& first = document.paragraphs[0].format;
+  EXPECT_EQ(first.alignment, Alignment::kCenter);
+  EXPECT_EQ(first.leftIndent, 720);
+  EXPECT_EQ(first.rightIndent, 360);
+  EXPECT_EQ(first.firstLineIndent, -240);
+  EXPECT_EQ(first.spaceBefore, 120);
+  EXPECT_EQ(first.spaceAfter, 60);
+  EXPECT_EQ(document.paragraphs[1].format.alignment, Alignment::kRight);
+  EXPECT_EQ(document.paragraphs[2].format.alignment, Alignment::kJustify);
+  EXPECT_EQ(document.paragraphs[3].format.alignment, Alignment::kLeft);
+  EXPECT_EQ(document.paragraphs[3].format.leftIndent, 31680);
+  EXPECT_EQ(document.paragraphs[4].format.alignment, Alignment::kCenter);
+  // The group's end brings back the paragraph format from before it.
+  EXPECT_EQ(document.paragraphs[5].format.alignment, Alignment::kLeft);
+  EXPECT_EQ(document.paragraphs[5].format.leftIndent, 31680);
+  EXPECT_EQ(document.paragraphs[6].format.spaceBefore, 0);
+}
+
+TEST(Reader, ErrorDocumentIsBoldFourteenPoints) {
+  const std::string header =
+      R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss\fcharset0 Arial;}}\viewkind4\uc1\pard\f0\fs20 )";
+  const Document document = ReadRtf(header + "\\f0\\fs28\\b Erro no arquivo de dados\\b0}");
+  ASSERT_EQ(document.paragraphs.size(), 1u);
+  ASSERT_EQ(document.paragraphs[0].runs.size(), 1u);
+  const platform::Run& run = document.paragraphs[0].runs[0];
+  EXPECT_EQ(run.text, u"Erro no arquivo de dados");
+  EXPECT_EQ(run.format.size, 28);
+  EXPECT_EQ(run.format.styles, (FontStyles{true, false, false, false}));
+  EXPECT_EQ(run.format.fontName, "Arial");
+}
+
+// Input that would trip a careless reader; each must load without a crash, hang or leak.
+TEST(Reader, TakesAnything) {
+  const std::string deep = "{\\rtf1 " + std::string(10000, '{') + "\\b deep" + std::string(10000, '}') + " out}";
+  const Document nested = ReadRtf(deep);
+  EXPECT_EQ(Plain(nested), u"deep out");
+  EXPECT_TRUE(FormatOf(nested, u"deep")->styles.bold);
+  EXPECT_FALSE(FormatOf(nested, u" out")->styles.bold);
+
+  const std::string deeper = "{\\rtf1 " + std::string(200000, '{') + "x";
+  EXPECT_EQ(Plain(ReadRtf(deeper)), u"x");
+
+  const std::vector<std::string> inputs = {
+      "{\\rtf1",
+      "{\\rtf1 abc",
+      "{\\rtf1 a}}}}}}}}}",
+      "{\\rtf1 \\",
+      "{\\rtf1 \\'",
+      "{\\rtf1 \\'4",
+      "{\\rtf1 \\u",
+      "{\\rtf1 \\u-",
+      "{\\rtf1 \\u99999999999999999999x",
+      "{\\rtf1 \\uc99999999999 \\u65 abc",
+      "{\\rtf1 \\bin",
+      "{\\rtf1 \\bin-5 x}",
+      "{\\rtf1 \\bin99999999999999999999",
+      std::string("{\\rtf1 a\0b}", 11),
+      "{\\rtf1 {\\colortbl;\\red999\\green-4\\blue1;}\\cf99999 x\\cf-3 y}",
+      "{\\rtf1 {\\fonttbl{\\f-5 Neg;}}\\f-5 x\\f2147483647 y}",
+      "{\\rtf1 {\\fonttbl{\\f0 Unterminated}}\\f0 x}",
+      "{\\rtf1 " + std::string(100, 'a') + std::string(300, 'z') + "99999999999999999999999 x}",
+      "{\\rtf1 {\\*",
+      "{\\rtf1 {\\fonttbl{\\f0 A\\u",
+  };
+  for (const std::string& input : inputs) {
+    const Document document = ReadRtf(input);
+    EXPECT_FALSE(document.paragraphs.empty());
+    EXPECT_EQ(ReadRtf(WriteRtf(document)), document) << input;
+  }
+  EXPECT_EQ(Plain(ReadRtf(std::string("{\\rtf1 a\0b}", 11))), u"ab");
+  EXPECT_EQ(Plain(ReadRtf("{\\rtf1 \\uc99999999999 \\u65 abc")), u"A");
+  EXPECT_EQ(Plain(ReadRtf("{\\rtf1 {\\fonttbl{\\f-5 Neg;}}\\f-5 x\\f2147483647 y}")), u"xy");
+  EXPECT_EQ(FormatOf(ReadRtf("{\\rtf1 {\\fonttbl{\\f0 Unterminated}}\\f0 x}"), u"x")->fontName, "Unterminated");
+}
+
+Document Sample() {
+  Document document;
+  document.paragraphs.clear();
+  Paragraph first;
+  first.format = {Alignment::kCenter, 720, -360, 240, 120, 60};
+  first.runs.push_back({u"T\u00EDtulo {com} \\ chaves", {"Times New Roman", 32, {true, false, false, false}, {}}});
+  first.runs.push_back({u" \u20AC\u2011\u0394\U0001F600", {"Arial", 20, {false, true, true, true}, kGreen}});
+  document.paragraphs.push_back(first);
+  Paragraph second;
+  second.format.alignment = Alignment::kJustify;
+  second.runs.push_back({u"one\vtwo\tthree\u00A0\u00AD;", {"", 24, {}, Rgb{1, 2, 3}}});
+  second.runs.push_back({u" 12 digits", {"Sans S\xC3\xA9rif \xE2\x82\xAC", 1, {}, {}}});
+  document.paragraphs.push_back(second);
+  document.paragraphs.push_back(Paragraph{});
+  Paragraph last;
+  last.format.alignment = Alignment::kRight;
+  last.format.spaceAfter = 31680;
+  document.paragraphs.push_back(last);
+  return document;
+}
+
+TEST(Writer, RoundTripIsExact) {
+  const Document document = Sample();
+  const std::string rtf = WriteRtf(document);
+  EXPECT_EQ(ReadRtf(rtf), document);
+  EXPECT_EQ(ReadRtf(WriteRtf(Document{})), Document{});
+}
+
+TEST(Writer, WritesCodePageEscapesAndTables) {
+  const std::string rtf = WriteRtf(Sample());
+  EXPECT_EQ(rtf.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
+  EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}"), std::string::npos);
+  EXPECT_NE(rtf.find("{\\colortbl;\\red0\\green128\\blue0;\\red1\\green2\\blue3;}"), std::string::npos);
+  EXPECT_NE(rtf.find("T\\'edtulo \\{com\\} \\\\ chaves"), std::string::npos);
+  EXPECT_NE(rtf.find("\\'80"), std::string::npos);                // the euro sign is in the code page
+  EXPECT_NE(rtf.find("\\u916?"), std::string::npos);              // the Greek delta is not
+  EXPECT_NE(rtf.find("\\u-10179?\\u-8704?"), std::string::npos);  // a surrogate pair
+  for (char c : rtf) EXPECT_LT(static_cast<unsigned char>(c), 0x80);
+}
+
+TEST(RichText, LinesAndText) {
+  RichText rich;
+  rich.LoadFromString(R"({\rtf1 first\par second\line third\par\par fourth\par})");
+  EXPECT_EQ(rich.LinesCount(), 5);
+  const std::vector<std::string> lines = {"first", "second", "third", "", "fourth"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(rich.LinesStrings(i), lines[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(rich.LinesStrings(5), "");
+  EXPECT_EQ(rich.LinesStrings(-1), "");
+  EXPECT_EQ(rich.Text(), "first\r\nsecond\r\nthird\r\n\r\nfourth\r\n");
+  EXPECT_EQ(rich.TextLength(), static_cast<int>(rich.Text().size()));
+
+  rich.LoadFromString(R"({\rtf1 a\line})");
+  EXPECT_EQ(rich.LinesCount(), 1);
+  rich.LoadFromString(R"({\rtf1 a\line b})");
+  EXPECT_EQ(rich.LinesCount(), 2);
+  rich.Clear();
+  EXPECT_EQ(rich.LinesCount(), 0);
+  EXPECT_EQ(rich.Text(), "");
+}
+
+TEST(RichText, StringsAreWindows1252) {
+  RichText rich;
+  rich.LoadFromString(R"({\rtf1 a\'e7\u8364?\u916?\_\u55357?\u56832?})");
+  EXPECT_EQ(rich.LinesStrings(0), "a\xE7\x80?-??");
+  EXPECT_EQ(rich.TextLength(), 7);
+}
+
+struct DeleteCase {
+  const char* rtf;
+  int index;
+  std::u16string after;
+};
+
+class LinesDelete : public testing::TestWithParam<DeleteCase> {};
+
+TEST_P(LinesDelete, RemovesTheLineWithItsBreak) {
+  RichText rich;
+  rich.LoadFromString(GetParam().rtf);
+  rich.LinesDelete(GetParam().index);
+  EXPECT_EQ(Plain(rich.document()), GetParam().after);
+  EXPECT_EQ(rich.TextLength(), static_cast<int>(rich.Text().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LinesDelete,
+                         testing::Values(DeleteCase{R"({\rtf1 a\par b\par c})", 0, u"b|c"},
+                                         DeleteCase{R"({\rtf1 a\par b\par c})", 1, u"a|c"},
+                                         DeleteCase{R"({\rtf1 a\par b\par c})", 2, u"a|b|"},
+                                         DeleteCase{R"({\rtf1 a\par b\par})", 2, u"a|b|"},
+                                         DeleteCase{R"({\rtf1 a\line b\par c})", 0, u"b|c"},
+                                         DeleteCase{R"({\rtf1 a\line b\par c})", 1, u"a/c"},
+                                         DeleteCase{R"({\rtf1 a\line b})", 1, u"a/"},
+                                         DeleteCase{R"({\rtf1 only})", 0, u""},
+                                         DeleteCase{R"({\rtf1 a\par b})", 7, u"a|b"},
+                                         DeleteCase{R"({\rtf1 a\par b})", -1, u"a|b"}));
+
+TEST(RichText, DeletingAParagraphEndKeepsTheNextParagraphsFormat) {
+  RichText rich;
+  rich.LoadFromString(R"({\rtf1\pard\qc a\line b\par\pard\qr c})");
+  rich.LinesDelete(1);
+  ASSERT_EQ(rich.document().paragraphs.size(), 1u);
+  EXPECT_EQ(Plain(rich.document()), u"a/c");
+  EXPECT_EQ(rich.document().paragraphs[0].format.alignment, Alignment::kRight);
+}
+
+TEST(RichText, SelectionFormatsCountBreaksAsTwo) {
+  RichText rich;
+  rich.LoadFromString(R"({\rtf1 {\i\ul Lei} das\line {\strike leis}\par nova lei})");
+  const std::string text = rich.Text();
+  ASSERT_EQ(text, "Lei das\r\nleis\r\nnova lei");
+  for (const int start : {0, 9, 20}) {
+    rich.SetSelStart(start);
+    rich.SetSelLength(3);
+    EXPECT_EQ(rich.SelStart(), start);
+    EXPECT_EQ(rich.SelLength(), 3);
+    rich.SetSelStyle(FontStyles{true, false, false, false});
+    rich.SetSelColor(kGreen);
+  }
+  const Document& document = rich.document();
+  const CharFormat marked{"", 24, {true, false, false, false}, kGreen};
+  ASSERT_EQ(document.paragraphs.size(), 2u);
+  const std::vector<platform::Run>& first = document.paragraphs[0].runs;
+  ASSERT_EQ(first.size(), 4u);
+  EXPECT_EQ(first[0], (platform::Run{u"Lei", marked}));
+  EXPECT_EQ(first[1].text, u" das\v");
+  EXPECT_EQ(first[2], (platform::Run{u"lei", marked}));
+  EXPECT_EQ(first[3], (platform::Run{u"s", {"", 24, {false, false, false, true}, {}}}));
+  const std::vector<platform::Run>& second = document.paragraphs[1].runs;
+  ASSERT_EQ(second.size(), 2u);
+  EXPECT_EQ(second[0].text, u"nova ");
+  EXPECT_EQ(second[1], (platform::Run{u"lei", marked}));
+  EXPECT_EQ(rich.Text(), text);
+
+  // Marks survive the trip through RTF.
+  RichText again;
+  again.LoadFromString(rich.SaveToString());
+  EXPECT_EQ(again.document(), document);
+}
+
+TEST(RichText, SelectionSpansParagraphsAndIsClamped) {
+  RichText rich;
+  rich.LoadFromString(R"({\rtf1 ab\par cd})");
+  rich.SetSelStart(1);
+  rich.SetSelLength(100);
+  EXPECT_EQ(rich.SelLength(), 5);
+  rich.SetSelStyle(FontStyles{false, true, false, false});
+  EXPECT_EQ(rich.document().paragraphs[0].runs.size(), 2u);
+  EXPECT_EQ(rich.document().paragraphs[1].runs.size(), 1u);
+  EXPECT_TRUE(rich.document().paragraphs[1].runs[0].format.styles.italic);
+  EXPECT_TRUE(rich.SelFormat().styles.italic);
+
+  rich.SetSelStart(-4);
+  EXPECT_EQ(rich.SelStart(), 0);
+  rich.SetSelStart(99);
+  EXPECT_EQ(rich.SelStart(), 6);
+  rich.SetSelLength(3);
+  EXPECT_EQ(rich.SelLength(), 0);
+  rich.SetSelStyle(FontStyles{true, true, true, true});  // nothing selected: nothing changes
+  EXPECT_FALSE(rich.document().paragraphs[1].runs[0].format.styles.bold);
+}
+
+TEST(RichText, UpperCaseAndSetText) {
+  RichText rich;
+  rich.LoadPlainText("a\xE7\xE3o \xFF\x9A\xF7 lei\r\nx");
+  rich.UpperCase();
+  EXPECT_EQ(rich.Text(), "A\xC7\xC3O \x9F\x8A\xF7 LEI\r\nX");
+
+  rich.LoadFromString(R"({\rtf1\pard\qc{\b old}})");
+  rich.SetText("new\r\ntext");
+  EXPECT_EQ(rich.Text(), "new\r\ntext");
+  EXPECT_TRUE(rich.document().paragraphs[1].runs[0].format.styles.bold);
+  EXPECT_EQ(rich.document().paragraphs[1].format.alignment, Alignment::kCenter);
+}
+
+TEST(RichText, FilesLoadAndSave) {
+  test::TempDir dir;
+  const std::string path = dir.Path() + "topic.rtf";
+  RichText rich;
+  EXPECT_FALSE(rich.LoadFromFile(path));
+  rich.SetDocument(Sample());
+  ASSERT_TRUE(rich.SaveToFile(path));
+  RichText loaded;
+  ASSERT_TRUE(loaded.LoadFromFile(path));
+  EXPECT_EQ(loaded.document(), Sample());
+  EXPECT_FALSE(rich.SaveToFile(dir.Path() + "missing/topic.rtf"));
+}
+
+}  // namespace
+}  // namespace qv::platform
