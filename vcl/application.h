@@ -1,1 +1,32 @@
 #pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The application object's services that the windows rely on.
+namespace qv::vcl {
+
+// The name the task bar shows for the application.
+void SetTitle(const QString& title);
+
+// Runs the events that are waiting now, then returns.
+void ProcessMessages();
+
+// Asks the application to end. The request is queued: it takes effect when control is back
+// in the event loop, so the handler that asks finishes first.
+void Terminate();
+
+// True when a window system can be reached (a display, a Wayland socket, or a platform
+// named in QT_QPA_PLATFORM). Without one Qt would abort with a screenful of messages.
+bool DisplayAvailable();
+
+// Places a top-level window, frame included, in the middle of the available area of its
+// screen.
+void CentreOnScreen(QWidget* window);
+
+// Switches a top-level window between staying above all other windows and normal stacking.
+// A visible window is hidden by the switch; callers show it again when they need it.
+void SetStayOnTop(QWidget* window, bool onTop);
+
+}  // namespace qv::vcl

@@ -1,1 +1,118 @@
-// placeholder
+#pragma once
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datasets/catalogue.h"
+#include "platform/profile.h"
+#include "vcl/form.h"
+
+class QDialog;
+class QLabel;
+class QPushButton;
+class QTextEdit;
+
+namespace qv::vcl {
+class ComboBox;
+class Label;
+class Panel;
+}  // namespace qv::vcl
+
+namespace qv::windows {
+
+using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& appDir)>;
+
+// The folder of the program file, ending in '/'.
+std::string ProgramDir();
+
+// The main window: the list of codes and the buttons at the bottom, the cascading topic lists
+// at the top and the view of the current topic in between. It holds all of the program's
+// state for the whole run.
+class TformLeis : public vcl::Form {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTopicLevels = 31;
+  static constexpr int kFloorWidth = 640;  // outer size, frame included
+  static constexpr int kFloorHeight = 440;
+  static constexpr int kDesignClientWidth = 633;
+  static constexpr int kDesignClientHeight = 413;
+
+  // `appDir` ends in '/'; `tempDir` is the running copy's private temporary folder (ending in
+  // '/', or empty when it could not be made). The catalogue is read through `loadCatalogue`.
+  explicit TformLeis(std::string appDir = ProgramDir(), std::string tempDir = {},
+                     CatalogueLoader loadCatalogue = &datasets::LoadCatalogue);
+  ~TformLeis() override;
+
+  // Controls of the design.
+  vcl::Panel* panelTexto;
+  vcl::Panel* panelCombo;
+  vcl::Panel* panelButtons;
+  vcl::Panel* panelBaseTexto;
+  QTextEdit* Texto;  // stands in for the rich-text view until the topic view lands
+  vcl::ComboBox* comboCodigos;
+  QPushButton* buttonProcurar;
+  QPushButton* buttonSair;
+  vcl::Label* labelTitulo;
+  QLabel* imageLogo;
+  QTextEdit* LoadTxt;             // stands in for the hidden rich-text control until the topic view lands
+  QDialog* FindDialog = nullptr;  // the find dialog arrives with the search flow
+  QPushButton* buttonCreditos;
+  QLabel* ImageLogo2;
+
+  // Event handlers.
+  void FormCreate(QObject* sender);
+  void FormCanResize(QObject* sender, int& newWidth, int& newHeight, bool& resize);
+  void comboCodigosChange(QObject* sender);
+  void FormDestroy(QObject* sender);
+  void FormActivate(QObject* sender);
+  void buttonSairClick(QObject* sender);
+  void buttonProcurarClick(QObject* sender);
+  void FindDialogFind(QObject* sender);
+  void buttonCreditosClick(QObject* sender);
+
+  // Read access for the program's other units and for tests.
+  const std::array<vcl::ComboBox*, kTopicLevels>& TopicCombos() const { return topicCombos; }
+  const std::array<std::string, kTopicLevels>& CodeFiles() const { return codeFiles; }
+  const std::string& AppDir() const { return appDir; }
+  const std::string& TempDir() const { return tempDir; }
+  bool SearchMode() const { return searchMode; }
+  int CurrentCode() const { return currentCode; }
+  int LevelCount() const { return levelCount; }
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateDesign();
+  void CreateTextControls();
+  void TopicComboChange(QObject* sender);
+  // Grows the window to the floor when the frame the window system adds leaves it short.
+  void FitOpeningSize();
+  // Path of one of the temporary files inside the private temporary folder; empty without one.
+  std::string TempFilePath(const char* name) const;
+
+  std::array<vcl::ComboBox*, kTopicLevels> topicCombos{};
+  std::array<std::string, kTopicLevels> codeFiles;  // base names, at most 50 characters each
+  std::string dataText;
+  std::string headerText;
+  std::unique_ptr<platform::IniFile> searchIni;
+  std::unique_ptr<platform::IniFile> indexIni;
+  bool searchMode = false;
+  int currentCode = 0;
+  int levelCount = 0;
+  std::string appDir;
+
+  std::string tempDir;
+  CatalogueLoader loadCatalogue;
+  std::string programDir;  // given at construction; FormCreate takes it into appDir
+};
+
+extern TformLeis* formLeis;
+
+}  // namespace qv::windows

@@ -1,6 +1,18 @@
+#include <QApplication>
 #include <cstdio>
 
-int main() {
-  std::puts("Quorvela: a janela do leitor ainda não existe nesta versão.");
-  return 0;
+#include "platform/files.h"
+#include "vcl/application.h"
+#include "windows/startup.h"
+
+int main(int argc, char** argv) {
+  if (!qv::vcl::DisplayAvailable()) {
+    std::fputs("Quorvela precisa de uma tela gráfica: nem DISPLAY nem WAYLAND_DISPLAY está definido.\n", stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);
+  const qv::platform::PrivateTempDir tempDir;  // removed with its content when the program ends
+  qv::windows::StartUpOptions options;
+  options.tempDir = tempDir.Path();
+  return qv::windows::RunQuorvela(options);
 }

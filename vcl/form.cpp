@@ -1,0 +1,41 @@
+#include "vcl/form.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+#include "vcl/panel.h"
+
+namespace qv::vcl {
+
+Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+
+void Form::SetClientSize(int width, int height) {
+  setFixedSize(width, height);
+  AlignChildren(this);
+}
+
+bool Form::SetOuterSize(int width, int height) {
+  bool resize = true;
+  if (OnCanResize) OnCanResize(this, width, height, resize);
+  if (!resize) return false;
+  const QSize extra = FrameExtra();
+  const QPoint corner = pos();
+  SetClientSize(width - extra.width(), height - extra.height());
+  move(corner);
+  return true;
+}
+
+bool Form::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && OnActivate) {
+    auto handler = OnActivate;  // the handler may detach itself
+    handler(this);
+  }
+  return QWidget::event(event);
+}
+
+void Form::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  AlignChildren(this);
+}
+
+}  // namespace qv::vcl

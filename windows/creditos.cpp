@@ -1,0 +1,61 @@
+#include "windows/creditos.h"
+
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "vcl/application.h"
+#include "vcl/label.h"
+#include "windows/design.h"
+
+namespace qv::windows {
+
+TformCreditos* formCreditos = nullptr;
+
+namespace {
+
+vcl::Label* CentredLine(QWidget* parent, const QString& text, int top, bool bold) {
+  auto* label = new vcl::Label(text, parent);
+  label->setGeometry(0, top, 243, 13);
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QFont font = label->font();
+  font.setBold(bold);
+  label->setFont(font);
+  return label;
+}
+
+}  // namespace
+
+TformCreditos::TformCreditos(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  setWindowTitle(QStringLiteral("Quorvela"));
+  setFont(DesignFont());
+  setFixedSize(243, 133);
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+
+  Label1 = CentredLine(this, QStringLiteral("Programação:"), 55, true);
+  Label2 = CentredLine(this, QStringLiteral("Equipe Quorvela"), 73, false);
+  Label3 = CentredLine(this, QStringLiteral("Desenvolvedores do Quorvela"), 87, false);
+  labelCarrega = CentredLine(this, QStringLiteral("Aguarde. Carregando dados..."), 109, true);
+
+  buttonOK = new QPushButton(QStringLiteral("OK"), this);
+  buttonOK->setGeometry(85, 107, 75, 23);
+  buttonOK->setDefault(true);
+  buttonOK->hide();
+  connect(buttonOK, &QPushButton::clicked, this, &QDialog::accept);
+
+  imageLogo = new QLabel(this);
+  const QPixmap logo = LoadAsset(QStringLiteral("logo-creditos.png"));
+  imageLogo->setPixmap(logo);
+  imageLogo->setGeometry(13, 7, logo.width(), logo.height());
+}
+
+void TformCreditos::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  vcl::CentreOnScreen(this);
+}
+
+}  // namespace qv::windows

@@ -1,0 +1,40 @@
+#include "windows/startup.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include "vcl/application.h"
+#include "windows/creditos.h"
+#include "windows/design.h"
+#include "windows/status.h"
+
+namespace qv::windows {
+
+int RunQuorvela(const StartUpOptions& options) {
+  // Only the main window ends the program (see TformLeis::closeEvent), not the last window.
+  QGuiApplication::setQuitOnLastWindowClosed(false);
+  QApplication::setWindowIcon(QIcon(LoadAsset(QStringLiteral("quorvela.png"))));
+  QGuiApplication::setDesktopFileName(QStringLiteral("quorvela"));
+
+  formCreditos = new TformCreditos();
+  vcl::SetStayOnTop(formCreditos, true);
+  formCreditos->show();
+  vcl::ProcessMessages();  // the splash is painted before the long steps that follow
+  vcl::SetTitle(QStringLiteral("Quorvela"));
+
+  formLeis = new TformLeis(options.appDir, options.tempDir, options.loadCatalogue);
+  formStatus = new TformStatus();
+
+  formLeis->show();  // its first activation hands the splash over and opens the first code
+  const int status = QApplication::exec();
+
+  // The application object frees its windows, the last created first; the main window's
+  // destruction frees the credits window.
+  delete formStatus;
+  formStatus = nullptr;
+  delete formLeis;
+  formLeis = nullptr;
+  return status;
+}
+
+}  // namespace qv::windows

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "windows/main.h"
+
+namespace qv::windows {
+
+struct StartUpOptions {
+  std::string appDir = ProgramDir();  // ends in '/'
+  std::string tempDir;                // the private temporary folder, ending in '/'
+  CatalogueLoader loadCatalogue = &datasets::LoadCatalogue;
+};
+
+// The program's run inside an existing QApplication: shows the splash, builds the three
+// windows, runs the event loop until the main window is closed, then destroys the windows.
+// Returns the event loop's exit status.
+int RunQuorvela(const StartUpOptions& options);
+
+}  // namespace qv::windows
