@@ -1,0 +1,178 @@
+#include "datasets/catalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::datasets {
+namespace {
+
+// A program folder whose data folder holds the given catalogue lines (without the section
+// line) and, for each base name listed, the code files with the given extensions.
+class Catalogue : public testing::Test {
+ protected:
+  void WriteCatalogue(const std::string& lines) { dir_.Write("dados/Codigos.ini", "[codigos]\r\n" + lines); }
+  void WriteCode(const std::string& base, std::vector<std::string> extensions = {".dat", ".idx", ".hdr", ".prc"}) {
+    for (const std::string& extension : extensions) dir_.Write("dados/" + base + extension, "x");
+  }
+  std::vector<std::string> Bases() const {
+    std::vector<std::string> bases;
+    for (const CodeEntry& code : LoadCatalogue(dir_.Path())) bases.push_back(code.baseName);
+    return bases;
+  }
+  static std::string Entry(int n, const std::string& name, const std::string& base) {
+    return "nome" + std::to_string(n) + "=" + name + "\r\narquivo" + std::to_string(n) + "=" + base + "\r\n";
+  }
+
+  test::TempDir dir_;
+};
+
+TEST_F(Catalogue, ListsUsableCodesInOrderWithTheirNames) {
+  WriteCatalogue(Entry(1,
+                       "C\xf3"
+                       "digo Civil",
+                       "civil") +
+                 Entry(2, "  \"Penal\" ", "penal"));
+  WriteCode("civil");
+  WriteCode("penal");
+  const std::vector<CodeEntry> codes = LoadCatalogue(dir_.Path());
+  ASSERT_EQ(codes.size(), 2u);
+  EXPECT_EQ(codes[0].displayName,
+            "C\xf3"
+            "digo Civil");
+  EXPECT_EQ(codes[0].baseName, "civil");
+  EXPECT_EQ(codes[1].displayName, "Penal");
+  EXPECT_EQ(codes[1].baseName, "penal");
+}
+
+TEST_F(Catalogue, AnEmptyNameEndsTheCatalogue) {
+  WriteCatalogue(Entry(1, "A", "a") + Entry(2, "B", "b") + Entry(3, "C", "c") + "nome4=\r\narquivo4=d\r\n" +
+                 Entry(5, "E", "e"));
+  for (const char* base : {"a", "b", "c", "d", "e"}) WriteCode(base);
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(Catalogue, AnAbsentNameEndsTheCatalogue) {
+  WriteCatalogue(Entry(1, "A", "a") + Entry(3, "C", "c"));
+  WriteCode("a");
+  WriteCode("c");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(Catalogue, EntriesWithAMissingFileAreSkipped) {
+  WriteCatalogue(Entry(1, "A", "a") + Entry(2, "B", "b") + Entry(3, "C", "c") + Entry(4, "D", "d") +
+                 Entry(5, "E", "e") + Entry(6, "F", "f"));
+  WriteCode("a");
+  WriteCode("b", {".dat", ".idx", ".prc"});
+  WriteCode("c");
+  WriteCode("d", {".idx", ".hdr", ".prc"});
+  WriteCode("e", {".dat", ".hdr"});
+  WriteCode("f", {".dat", ".idx", ".hdr"});
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(Catalogue, MissingFilesAreReportedInTestingOrder) {
+  WriteCode("b", {".dat", ".hdr"});
+  EXPECT_EQ(MissingCodeFile(dir_.Path() + "dados/", "b"), ".idx");
+  WriteCode("c", {".dat", ".idx", ".hdr"});
+  EXPECT_EQ(MissingCodeFile(dir_.Path() + "dados/", "c"), ".prc");
+  WriteCode("d");
+  EXPECT_EQ(MissingCodeFile(dir_.Path() + "dados/", "d"), "");
+  EXPECT_EQ(MissingCodeFile(dir_.Path() + "dados/", "z"), ".dat");
+}
+
+TEST_F(Catalogue, AFolderInPlaceOfAFileMakesTheEntryUnusable) {
+  WriteCatalogue(Entry(1, "A", "a") + Entry(2, "B", "b"));
+  WriteCode("a", {".idx", ".hdr", ".prc"});
+  dir_.Write("dados/a.dat/x", "");
+  WriteCode("b");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"b"}));
+}
+
+TEST_F(Catalogue, AtMostThirtyEntries) {
+  std::string lines;
+  for (int n = 1; n <= 40; ++n) {
+    lines += Entry(n, "Nome " + std::to_string(n), "c" + std::to_string(n));
+    WriteCode("c" + std::to_string(n));
+  }
+  WriteCatalogue(lines);
+  const std::vector<std::string> bases = Bases();
+  ASSERT_EQ(bases.size(), 30u);
+  EXPECT_EQ(bases.front(), "c1");
+  EXPECT_EQ(bases.back(), "c30");
+}
+
+TEST_F(Catalogue, ALongBaseNameIsKeptWhole) {
+  const std::string base(60, 'b');
+  WriteCatalogue(Entry(1, "Longo", base));
+  WriteCode(base);
+  EXPECT_EQ(Bases(), (std::vector<std::string>{base}));
+}
+
+TEST_F(Catalogue, AnEmptyBaseNeedsFilesNamedByTheirExtensionsAlone) {
+  WriteCatalogue("nome1=Sem arquivo\r\n" + Entry(2, "B", "b"));
+  WriteCode("b");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"b"}));
+  WriteCode("");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"", "b"}));
+}
+
+TEST_F(Catalogue, DuplicatesAreAllListed) {
+  WriteCatalogue(Entry(1, "Igual", "a") + Entry(2, "Igual", "b") + Entry(3, "Outro", "a"));
+  WriteCode("a");
+  WriteCode("b");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"a", "b", "a"}));
+}
+
+TEST_F(Catalogue, FileNamesMatchWithoutRegardToCase) {
+  WriteCatalogue(Entry(1, "A", "Civil"));
+  WriteCode("CIVIL", {".DAT", ".IDX", ".HDR", ".PRC"});
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"Civil"}));
+}
+
+TEST_F(Catalogue, BaseNamesThatLeaveTheDataFolderAreSkipped) {
+  // Every one of these would find its four files if it were followed.
+  WriteCatalogue(Entry(1, "Acima", "../fora") + Entry(2, "Sub", "sub/dentro") + Entry(3, "Barra", "sub\\dentro") +
+                 Entry(4, "Absoluto", dir_.Path() + "fora") + Entry(5, "Pontos", "..") + Entry(6, "Bom", "bom"));
+  for (const std::string extension : {".dat", ".idx", ".hdr", ".prc"}) {
+    dir_.Write("fora" + extension, "x");
+    dir_.Write("dados/sub/dentro" + extension, "x");
+    dir_.Write("dados/sub\\dentro" + extension, "x");
+    dir_.Write("dados/..." + extension.substr(1), "x");
+  }
+  WriteCode("bom");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"bom"}));
+}
+
+TEST_F(Catalogue, NoCatalogueMeansNoCode) {
+  WriteCode("a");
+  EXPECT_TRUE(LoadCatalogue(dir_.Path()).empty());
+  EXPECT_TRUE(LoadCatalogue(dir_.Path() + "nao-existe/").empty());
+}
+
+TEST_F(Catalogue, CatalogueNamesMatchWithoutRegardToCase) {
+  dir_.Write("dados/Codigos.ini", "[CODIGOS]\r\nNOME1=A\r\nArquivo1=a\r\n");
+  WriteCode("a");
+  EXPECT_EQ(Bases(), (std::vector<std::string>{"a"}));
+}
+
+TEST_F(Catalogue, FolderVersionReadsTheFolderGiven) {
+  WriteCatalogue(Entry(1, "A", "a"));
+  WriteCode("a");
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(dir_.Path() + "dados/");
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0].baseName, "a");
+  EXPECT_EQ(DataFolder("/opt/q/"), "/opt/q/dados/");
+}
+
+TEST(CatalogueBundled, TheBundledDataSetIsUsable) {
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_SOURCE_DIR "/dados/");
+  ASSERT_GE(codes.size(), 1u);
+  for (const CodeEntry& code : codes) EXPECT_FALSE(code.displayName.empty());
+}
+
+}  // namespace
+}  // namespace qv::datasets

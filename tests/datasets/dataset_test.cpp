@@ -1,0 +1,199 @@
+#include "datasets/dataset.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::datasets {
+namespace {
+
+using Titles = std::vector<std::string>;
+
+TEST(CharFunctions, PositionsAndCounts) {
+  struct Case {
+    char ch;
+    std::string s;
+    int lastPos;
+    int count;
+  };
+  const Case cases[] = {
+      {'-', "1-2-3", 4, 2}, {'-', "12", 0, 0},           {'-', "-", 1, 1}, {'-', "", 0, 0},
+      {'[', "a[b[", 4, 2},  {'\xe7', "a\xe7\xc7", 2, 1}, {'a', "A", 0, 0}, {'-', "-12", 1, 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LastCharPos(c.ch, c.s), c.lastPos) << c.s;
+    EXPECT_EQ(CountChar(c.ch, c.s), c.count) << c.s;
+  }
+}
+
+TEST(Keys, Depth) {
+  const std::pair<std::string, int> cases[] = {
+      {"", 0},
+      {"7", 1},
+      {"1-2-3", 3},
+      {" 1-2 ", 2},
+      {"\t\r\n", 0},
+      {std::string("\0"
+                   "3-1\x1f",
+                   5),
+       2},
+      {"1 -2", 2},
+  };
+  for (const auto& [key, depth] : cases) EXPECT_EQ(KeyDepth(key), depth) << key;
+}
+
+TEST(Keys, ChildAndComposedKeys) {
+  EXPECT_EQ(ChildKey("", 3), "3");
+  EXPECT_EQ(ChildKey("1-2", 10), "1-2-10");
+  EXPECT_EQ(ChildKey("", 2147483647), "2147483647");
+  const int positions[] = {3, 1, 12};
+  EXPECT_EQ(ComposeKey(positions), "3-1-12");
+  EXPECT_EQ(ComposeKey(std::span<const int>(positions, 1)), "3");
+  EXPECT_EQ(ComposeKey({}), "");
+}
+
+// A data folder with one code "c" whose index holds the given keys, each titled "T" + key.
+class Index : public testing::Test {
+ protected:
+  void WriteIndex(const std::vector<std::string>& keys) {
+    std::string text = "[indice]\r\n";
+    for (const std::string& key : keys) text += key + "=T" + key + "\r\n";
+    dir_.Write("dados/c.idx", text);
+  }
+  DataSet Open() const { return OpenDataSet(dir_.Path(), "c"); }
+
+  test::TempDir dir_;
+};
+
+TEST_F(Index, TopicTitleLooksUpSectionIndice) {
+  dir_.Write("dados/c.idx", "[outra]\r\n1=errado\r\n[Indice]\r\n1= Um \r\n2=\r\n01=zero\r\n");
+  const DataSet dataSet = Open();
+  EXPECT_EQ(TopicTitle(dataSet, "1"), "Um");
+  EXPECT_EQ(TopicTitle(dataSet, "2"), "");
+  EXPECT_EQ(TopicTitle(dataSet, "3"), "");
+  EXPECT_EQ(TopicTitle(DataSet{}, "1"), "");
+}
+
+TEST_F(Index, OpenReadsHeaderAndDataWhole) {
+  dir_.Write("dados/c.hdr", std::string("{\\rtf1\0lixo", 11));
+  dir_.Write("dados/c.dat", "[1\r\n\xe9{\\b x}\r\n");
+  const DataSet dataSet = Open();
+  EXPECT_EQ(dataSet.headerText, "{\\rtf1");
+  EXPECT_EQ(dataSet.dataText, "[1\r\n\xe9{\\b x}\r\n");
+  ASSERT_NE(dataSet.indexIni, nullptr);
+  EXPECT_EQ(TopicTitle(dataSet, "1"), "");  // no index file: every lookup is empty
+  EXPECT_EQ(CollectTopicLevels(dataSet, "").levelCount, 0);
+}
+
+TEST_F(Index, OpenFindsFilesWithoutRegardToCase) {
+  dir_.Write("dados/C.IDX", "[indice]\r\n1=Um\r\n");
+  dir_.Write("dados/C.Hdr", "{\\rtf1");
+  EXPECT_EQ(TopicTitle(Open(), "1"), "Um");
+  EXPECT_EQ(Open().headerText, "{\\rtf1");
+  EXPECT_EQ(CodeFilePath(dir_.Path(), "c", ".idx"), dir_.Path() + "dados/C.IDX");
+  EXPECT_EQ(CodeFilePath(dir_.Path(), "c", ".prc"), dir_.Path() + "dados/c.prc");
+}
+
+TEST_F(Index, ListChildrenStopsAtTheFirstGap) {
+  WriteIndex({"1", "1-1", "1-2", "1-4", "2", "3"});
+  const DataSet dataSet = Open();
+  EXPECT_EQ(ListChildren(dataSet, "1"), (Titles{"T1-1", "T1-2"}));
+  EXPECT_EQ(ListChildren(dataSet, ""), (Titles{"T1", "T2", "T3"}));
+  EXPECT_EQ(ListChildren(dataSet, "2"), Titles{});
+}
+
+TEST_F(Index, KeysWithLeadingZerosOrBlanksAreNeverFound) {
+  dir_.Write("dados/c.idx", "[indice]\r\n01=zero\r\n1-01=zero\r\n");
+  EXPECT_EQ(ListChildren(Open(), ""), Titles{});
+  dir_.Write("dados/c.idx", "[indice]\r\n1=Um\r\n1-01=zero\r\n");
+  EXPECT_EQ(ListChildren(Open(), "1"), Titles{});
+}
+
+struct LevelsCase {
+  const char* name;
+  std::vector<std::string> keys;
+  std::string prefix;
+  std::vector<Titles> levels;
+  int count;
+};
+
+class Levels : public Index, public testing::WithParamInterface<LevelsCase> {};
+
+TEST_P(Levels, FollowFirstChildren) {
+  const LevelsCase& c = GetParam();
+  WriteIndex(c.keys);
+  const TopicLevels result = CollectTopicLevels(Open(), c.prefix);
+  EXPECT_EQ(result.levels, c.levels);
+  EXPECT_EQ(result.levelCount, c.count);
+}
+
+const std::vector<std::string> kTree = {"1", "1-1", "1-1-1", "2"};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Levels,
+                         testing::Values(LevelsCase{"Root", kTree, "", {{"T1", "T2"}, {"T1-1"}, {"T1-1-1"}}, 3},
+                                         LevelsCase{"Leaf", kTree, "2", {}, 1},
+                                         LevelsCase{"Middle", kTree, "1-1", {{"T1-1-1"}}, 3},
+                                         LevelsCase{"PrefixWithBlanks", kTree, " 1 ", {{"T1-1"}, {"T1-1-1"}}, 3},
+                                         LevelsCase{"SecondChildOutOfReach", {"1", "2", "2-2"}, "2", {}, 1},
+                                         LevelsCase{"EmptyIndex", {}, "", {}, 0},
+                                         LevelsCase{"WiderLevels",
+                                                    {"1", "1-1", "1-2", "1-1-1", "1-1-2", "1-1-3", "1-2-1", "2"},
+                                                    "",
+                                                    {{"T1", "T2"}, {"T1-1", "T1-2"}, {"T1-1-1", "T1-1-2", "T1-1-3"}},
+                                                    3}),
+                         [](const testing::TestParamInfo<LevelsCase>& info) { return info.param.name; });
+
+// The chain 1, 1-1, 1-1-1, ... of the given depth.
+std::vector<std::string> Chain(int depth) {
+  std::vector<std::string> keys{"1"};
+  while (static_cast<int>(keys.size()) < depth) keys.push_back(keys.back() + "-1");
+  return keys;
+}
+
+TEST_F(Index, AChainOf31LevelsIsLaidOutWhole) {
+  WriteIndex(Chain(31));
+  const TopicLevels result = CollectTopicLevels(Open(), "");
+  ASSERT_EQ(result.levels.size(), 31u);
+  EXPECT_EQ(result.levelCount, 31);
+  EXPECT_EQ(result.levels.back(), Titles{"T" + Chain(31).back()});
+}
+
+TEST_F(Index, AChainOf32LevelsStopsAtLevel31) {
+  WriteIndex(Chain(32));
+  const DataSet dataSet = Open();
+  const TopicLevels result = CollectTopicLevels(dataSet, "");
+  ASSERT_EQ(result.levels.size(), 31u);
+  EXPECT_EQ(result.levelCount, 31);
+  EXPECT_EQ(result.levels.back(), Titles{"T" + Chain(31).back()});
+  // Below a key of depth 31 nothing is looked for; from depth 30 one level remains.
+  const TopicLevels fromDeepest = CollectTopicLevels(dataSet, Chain(31).back());
+  EXPECT_TRUE(fromDeepest.levels.empty());
+  EXPECT_EQ(fromDeepest.levelCount, 31);
+  const TopicLevels fromDepth30 = CollectTopicLevels(dataSet, Chain(30).back());
+  EXPECT_EQ(fromDepth30.levels.size(), 1u);
+  EXPECT_EQ(fromDepth30.levelCount, 31);
+}
+
+TEST_F(Index, TitlesOfBadIndexFilesAreEmpty) {
+  for (const std::string& content : {std::string("\xff\xfe\x00\x01", 4), std::string("[indice"),
+                                     std::string("[indice]\r\n1"), std::string(5000, '=')}) {
+    dir_.Write("dados/c.idx", content);
+    const DataSet dataSet = Open();
+    EXPECT_EQ(TopicTitle(dataSet, "1"), "");
+    EXPECT_EQ(CollectTopicLevels(dataSet, "").levelCount, 0);
+  }
+}
+
+TEST(BundledData, TheCondominiumCodeReachesFourLevels) {
+  const DataSet dataSet = OpenDataSetFromFolder(QV_SOURCE_DIR "/dados/", "convivencia");
+  ASSERT_FALSE(TopicTitle(dataSet, "1").empty());
+  EXPECT_FALSE(dataSet.headerText.empty());
+  EXPECT_FALSE(dataSet.dataText.empty());
+  EXPECT_GE(CollectTopicLevels(dataSet, "2-2").levelCount, 4);
+}
+
+}  // namespace
+}  // namespace qv::datasets

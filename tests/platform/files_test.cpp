@@ -1,0 +1,162 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform {
+namespace {
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  std::size_t limit;
+  std::string expected;
+};
+
+class ReadWhole : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadWhole, YieldsTheBytesUpToTheFirstZeroAndTheLimit) {
+  const ReadCase& c = GetParam();
+  test::TempDir dir;
+  EXPECT_EQ(ReadWholeFile(dir.Write("f", c.content), c.limit), c.expected);
+}
+
+const std::string kMillionAndOne(kMaxWholeFileBytes, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadWhole,
+    testing::Values(ReadCase{"Empty", "", kMaxWholeFileBytes, ""},
+                    ReadCase{"Plain", "{\\rtf1 \xe7\xe3o}\r\n", kMaxWholeFileBytes, "{\\rtf1 \xe7\xe3o}\r\n"},
+                    ReadCase{"ZeroAtThirdByte", std::string("ab\0cd", 5), kMaxWholeFileBytes, "ab"},
+                    ReadCase{"ZeroFirst", std::string("\0abc", 4), kMaxWholeFileBytes, ""},
+                    ReadCase{"ZeroLast", std::string("abc\0", 4), kMaxWholeFileBytes, "abc"},
+                    ReadCase{"ExactlyTheLimit", kMillionAndOne, kMaxWholeFileBytes, kMillionAndOne},
+                    ReadCase{"OverTheLimit", kMillionAndOne + "bc", kMaxWholeFileBytes, kMillionAndOne},
+                    ReadCase{"ZeroPastTheLimitIgnored", std::string("abc\0", 4), 3, "abc"},
+                    ReadCase{"SmallLimit", "abcdef", 2, "ab"}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(Files, ReadWholeFileOfWhatIsNotARegularFileIsEmpty) {
+  test::TempDir dir;
+  dir.Write("pasta/x", "conteudo");
+  EXPECT_EQ(ReadWholeFile(dir.Path() + "nada"), "");
+  EXPECT_EQ(ReadWholeFile(dir.Path() + "pasta"), "");
+  EXPECT_EQ(ReadWholeFile(dir.Path() + "pasta/x/y"), "");
+}
+
+TEST(Files, ReadWholeFileOfAnUnreadableFileIsEmpty) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  test::TempDir dir;
+  const std::string path = dir.Write("f", "segredo");
+  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  EXPECT_EQ(ReadWholeFile(path), "");
+}
+
+TEST(Files, FileExistsOnlyForRegularFiles) {
+  test::TempDir dir;
+  const std::string file = dir.Write("f.dat", "x");
+  dir.Write("pasta.dat/x", "");
+  ASSERT_EQ(::symlink(file.c_str(), (dir.Path() + "elo.dat").c_str()), 0);
+  ASSERT_EQ(::symlink((dir.Path() + "nada").c_str(), (dir.Path() + "quebrado.dat").c_str()), 0);
+  EXPECT_TRUE(FileExists(file));
+  EXPECT_TRUE(FileExists(dir.Path() + "elo.dat"));
+  EXPECT_FALSE(FileExists(dir.Path() + "pasta.dat"));
+  EXPECT_FALSE(FileExists(dir.Path() + "quebrado.dat"));
+  EXPECT_FALSE(FileExists(dir.Path() + "nada"));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(Files, DeleteFileRemovesAFileAndReportsAMissingOne) {
+  test::TempDir dir;
+  const std::string file = dir.Write("~temp.ini", "x");
+  EXPECT_TRUE(DeleteFile(file));
+  EXPECT_FALSE(dir.Exists("~temp.ini"));
+  EXPECT_FALSE(DeleteFile(file));
+}
+
+struct PathCase {
+  const char* name;
+  std::string onDisk;    // the file that exists in the folder
+  std::string asked;     // the name asked for, as the catalogue spells it
+  std::string expected;  // the name found
+};
+
+class DataPath : public testing::TestWithParam<PathCase> {};
+
+TEST_P(DataPath, FindsTheFileUnderItsExactNameOrWithoutRegardToCase) {
+  const PathCase& c = GetParam();
+  test::TempDir dir;
+  dir.Write(c.onDisk, "x");
+  EXPECT_EQ(DataFilePath(dir.Path(), c.asked), dir.Path() + c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DataPath,
+                         testing::Values(PathCase{"Exact", "civil.idx", "civil.idx", "civil.idx"},
+                                         PathCase{"UpperOnDisk", "CIVIL.IDX", "civil.idx", "CIVIL.IDX"},
+                                         PathCase{"MixedAsked", "civil.idx", "Civil.Idx", "civil.idx"},
+                                         PathCase{"AnsiNameUtf8OnDisk",
+                                                  "c\xc3\xb3"
+                                                  "digo.dat",
+                                                  "c\xf3"
+                                                  "digo.dat",
+                                                  "c\xc3\xb3"
+                                                  "digo.dat"},
+                                         PathCase{"AnsiNameOtherCaseUtf8OnDisk",
+                                                  "C\xc3\x93"
+                                                  "DIGO.DAT",
+                                                  "c\xf3"
+                                                  "digo.dat",
+                                                  "C\xc3\x93"
+                                                  "DIGO.DAT"},
+                                         PathCase{"NoMatchGivesExactName", "outro.idx", "civil.idx", "civil.idx"},
+                                         PathCase{"AccentIsNotCase", "codigo.dat",
+                                                  "c\xf3"
+                                                  "digo.dat",
+                                                  "c\xf3"
+                                                  "digo.dat"}),
+                         [](const testing::TestParamInfo<PathCase>& info) { return info.param.name; });
+
+TEST(Files, DataFilePathSkipsAFolderOfTheSameName) {
+  test::TempDir dir;
+  dir.Write("CIVIL.DAT/x", "");
+  EXPECT_EQ(DataFilePath(dir.Path(), "civil.dat"), dir.Path() + "civil.dat");
+  dir.Write("Civil.dat", "x");
+  EXPECT_EQ(DataFilePath(dir.Path(), "civil.dat"), dir.Path() + "Civil.dat");
+}
+
+TEST(Files, DataFilePathInAMissingFolderIsTheExactName) {
+  EXPECT_EQ(DataFilePath("/nao/existe/", "a.idx"), "/nao/existe/a.idx");
+}
+
+TEST(Files, PrivateTempDirIsOwnerOnlyAndGoesAwayWithItsContent) {
+  std::string path;
+  {
+    const PrivateTempDir temp;
+    path = temp.Path();
+    ASSERT_FALSE(path.empty());
+    EXPECT_EQ(path.back(), '/');
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::filesystem::create_directories(path + "sub");
+    ASSERT_TRUE(std::ofstream(path + "sub/~temp.ini") << "x");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST(Files, TwoPrivateTempDirsDiffer) {
+  const PrivateTempDir a;
+  const PrivateTempDir b;
+  EXPECT_NE(a.Path(), b.Path());
+}
+
+}  // namespace
+}  // namespace qv::platform

@@ -1,0 +1,186 @@
+#include "platform/profile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform {
+namespace {
+
+struct ReadCase {
+  const char* name;
+  std::string content;
+  const char* section;
+  const char* key;
+  std::string expected;
+};
+
+class ProfileRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, YieldsTheValueTheRulesGive) {
+  const ReadCase& c = GetParam();
+  test::TempDir dir;
+  const IniFile ini(dir.Write("a.ini", c.content));
+  EXPECT_EQ(ini.ReadString(c.section, c.key), c.expected);
+}
+
+const std::string kLong(3000, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    testing::Values(ReadCase{"Plain", "[indice]\r\n1=Um\r\n2=Dois\r\n", "indice", "2", "Dois"},
+                    ReadCase{"LfOnlyAndNoFinalLineEnd", "[indice]\n1=Um\n2=Dois", "indice", "2", "Dois"},
+                    ReadCase{"SectionCaseIgnored", "[INDICE]\r\n1=Um\r\n", "indice", "1", "Um"},
+                    ReadCase{"KeyCaseIgnored", "[codigos]\r\nNOME1=Civil\r\n", "Codigos", "nome1", "Civil"},
+                    ReadCase{"AccentedCaseIgnored", "[\xcdNDICE]\r\n1=Um\r\n", "\xedndice", "1", "Um"},
+                    ReadCase{"BlanksTrimmed", "  [indice]  \r\n \t 1 =  Um  \t\r\n", "indice", "1", "Um"},
+                    ReadCase{"DoubleQuotesStripped", "[s]\r\nk=\" a b \"\r\n", "s", "k", " a b "},
+                    ReadCase{"SingleQuotesStripped", "[s]\r\nk='x'\r\n", "s", "k", "x"},
+                    ReadCase{"OnlyOnePairStripped", "[s]\r\nk=\"\"x\"\"\r\n", "s", "k", "\"x\""},
+                    ReadCase{"UnmatchedQuoteKept", "[s]\r\nk=\"x'\r\n", "s", "k", "\"x'"},
+                    ReadCase{"LoneQuoteKept", "[s]\r\nk=\"\r\n", "s", "k", "\""},
+                    ReadCase{"LongValueCut", "[s]\r\nk=" + kLong + "\r\n", "s", "k", std::string(2047, 'x')},
+                    ReadCase{"FirstKeyWins", "[s]\r\nk=um\r\nK=dois\r\n", "s", "k", "um"},
+                    ReadCase{"FirstSectionWins", "[s]\r\na=1\r\n[S]\r\nb=2\r\n", "s", "b", ""},
+                    ReadCase{"KeysOfOtherSectionsNotSeen", "[s]\r\na=1\r\n[t]\r\nb=2\r\n", "s", "b", ""},
+                    ReadCase{"EqualsInValueKept", "[s]\r\nk=a=b\r\n", "s", "k", "a=b"},
+                    ReadCase{"CommentIgnored", "[s]\r\n;k=x\r\nk=y\r\n", "s", "k", "y"},
+                    ReadCase{"LineWithoutEqualsIgnored", "[s]\r\nk\r\nk=y\r\n", "s", "k", "y"},
+                    ReadCase{"BlankLinesIgnored", "[s]\r\n   \r\n\r\nk=y\r\n", "s", "k", "y"},
+                    ReadCase{"KeyBeforeAnySectionIgnored", "k=x\r\n[s]\r\n", "s", "k", ""},
+                    ReadCase{"LeadingZeroKeyNotFound", "[s]\r\n01=x\r\n", "s", "1", ""},
+                    ReadCase{"EmptyValue", "[s]\r\nk=\r\n", "s", "k", ""}, ReadCase{"EmptyFile", "", "s", "k", ""},
+                    ReadCase{"ZeroByteEndsText", std::string("[s]\r\na=1\r\n\0b=2\r\n", 16), "s", "b", ""},
+                    ReadCase{"BinaryGarbage", std::string("\xff\xfe[\x01=\x02]\r\n=\r\n[", 14), "s", "k", ""},
+                    ReadCase{"UnclosedSectionHeader", "[s\r\nk=x\r\n", "s", "k", ""}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+
+TEST(Profile, MissingFileReadsAsEmptyAndFallbackIsGiven) {
+  test::TempDir dir;
+  const IniFile ini(dir.Path() + "nada.ini");
+  EXPECT_EQ(ini.ReadString("s", "k"), "");
+  EXPECT_EQ(ini.ReadString("s", "k", "padrao"), "padrao");
+  EXPECT_FALSE(dir.Exists("nada.ini"));
+}
+
+TEST(Profile, FolderInsteadOfFileReadsAsEmpty) {
+  test::TempDir dir;
+  dir.Write("pasta.ini/x", "");
+  const IniFile ini(dir.Path() + "pasta.ini");
+  EXPECT_EQ(ini.ReadString("s", "k"), "");
+}
+
+TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
+  test::TempDir dir;
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("indice", "1", "3-2"));
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=3-2\r\n");
+  EXPECT_EQ(ini.ReadString("INDICE", "1"), "3-2");
+}
+
+TEST(Profile, WriteReplacesAnExistingKeyInPlace) {
+  test::TempDir dir;
+  dir.Write("r.ini", "; nota\n[a]\nx=1\nY=2\n[b]\nz=3\n");
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("A", "y", "novo"));
+  EXPECT_EQ(dir.Read("r.ini"), "; nota\r\n[a]\r\nx=1\r\ny=novo\r\n[b]\r\nz=3\r\n");
+  EXPECT_EQ(ini.ReadString("a", "Y"), "novo");
+}
+
+TEST(Profile, WriteAddsANewKeyAtTheEndOfItsSection) {
+  test::TempDir dir;
+  dir.Write("r.ini", "[a]\r\nx=1\r\n\r\n[b]\r\nz=3\r\n");
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("a", "w", "2"));
+  ASSERT_TRUE(ini.WriteString("c", "k", "v"));
+  EXPECT_EQ(dir.Read("r.ini"), "[a]\r\nx=1\r\nw=2\r\n\r\n[b]\r\nz=3\r\n\r\n[c]\r\nk=v\r\n");
+  const IniFile other(dir.Path() + "r.ini");
+  EXPECT_EQ(other.ReadString("a", "w"), "2");
+  EXPECT_EQ(other.ReadString("c", "k"), "v");
+  EXPECT_EQ(other.ReadString("b", "z"), "3");
+}
+
+TEST(Profile, ManyNumberedKeysReadBackInOrder) {
+  test::TempDir dir;
+  IniFile ini(dir.Path() + "r.ini");
+  std::string expected = "[indice]\r\n";
+  for (int n = 1; n <= 500; ++n) {
+    const std::string key = std::to_string(n);
+    ASSERT_TRUE(ini.WriteString("indice", key, "1-" + key));
+    expected += key + "=1-" + key + "\r\n";
+  }
+  ASSERT_TRUE(ini.WriteString("indice", "250", "mudou"));
+  expected.replace(expected.find("250=1-250"), 9, "250=mudou");
+  EXPECT_EQ(dir.Read("r.ini"), expected);
+  const IniFile other(dir.Path() + "r.ini");
+  EXPECT_EQ(other.ReadString("indice", "500"), "1-500");
+  EXPECT_EQ(other.ReadString("indice", "250"), "mudou");
+  EXPECT_EQ(other.ReadString("indice", "501"), "");
+}
+
+TEST(Profile, AppendAfterALastLineWithoutLineEndStartsANewLine) {
+  test::TempDir dir;
+  dir.Write("r.ini", "[indice]\r\n1=a");
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("indice", "2", "b"));
+  const IniFile other(dir.Path() + "r.ini");
+  EXPECT_EQ(other.ReadString("indice", "1"), "a");
+  EXPECT_EQ(other.ReadString("indice", "2"), "b");
+}
+
+TEST(Profile, WriteAfterTheFileWasDeletedRecreatesIt) {
+  test::TempDir dir;
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("indice", "1", "a"));
+  ASSERT_EQ(::unlink((dir.Path() + "r.ini").c_str()), 0);
+  ASSERT_TRUE(ini.WriteString("indice", "2", "b"));
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n2=b\r\n");
+}
+
+TEST(Profile, WriteFailsInAMissingFolder) {
+  test::TempDir dir;
+  IniFile ini(dir.Path() + "nao-existe/r.ini");
+  EXPECT_FALSE(ini.WriteString("indice", "1", "a"));
+  EXPECT_FALSE(dir.Exists("nao-existe"));
+}
+
+TEST(Profile, WriteFailsOnAFolderAndLeavesItAlone) {
+  test::TempDir dir;
+  dir.Write("r.ini/dentro", "x");
+  IniFile ini(dir.Path() + "r.ini");
+  EXPECT_FALSE(ini.WriteString("indice", "1", "a"));
+  EXPECT_EQ(dir.Read("r.ini/dentro"), "x");
+}
+
+TEST(Profile, FailedWritesLeaveTheFileIntact) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  test::TempDir dir;
+  const std::string path = dir.Write("sub/r.ini", "[indice]\r\n1=a\r\n");
+  {
+    // An unreadable file must not be replaced by one holding only the new key.
+    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    IniFile ini(path);
+    EXPECT_FALSE(ini.WriteString("indice", "2", "b"));
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    EXPECT_EQ(dir.Read("sub/r.ini"), "[indice]\r\n1=a\r\n");
+  }
+  {
+    // A folder that cannot take the new file.
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("indice", "1"), "a");
+    ASSERT_EQ(::chmod((dir.Path() + "sub").c_str(), 0500), 0);
+    EXPECT_FALSE(ini.WriteString("indice", "1", "z"));
+    EXPECT_FALSE(ini.WriteString("outra", "1", "z"));
+    ASSERT_EQ(::chmod((dir.Path() + "sub").c_str(), 0700), 0);
+    EXPECT_EQ(dir.Read("sub/r.ini"), "[indice]\r\n1=a\r\n");
+    EXPECT_EQ(ini.ReadString("indice", "1"), "a");
+  }
+}
+
+}  // namespace
+}  // namespace qv::platform
