@@ -601,7 +601,8 @@ class Reader {
   void EndParagraph() {
     FlushRun();
     document_.paragraphs.back().format = state_.paragraph;
-    document_.paragraphs.emplace_back();
+    // Paragraph properties go on until \pard.
+    document_.paragraphs.emplace_back().format = state_.paragraph;
   }
 
   // Text inside the font or the colour table.
