@@ -1,0 +1,187 @@
+// RTF written by other programs (fixtures made with LibreOffice, pandoc and enscript), and
+// what LibreOffice makes of the RTF we write.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "platform/richedit/rich_text.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace qv::platform {
+namespace {
+
+RichText LoadFixture(const std::string& name) {
+  RichText rich;
+  EXPECT_TRUE(rich.LoadFromFile(std::string(QV_FIXTURES_DIR) + "/rtf/" + name));
+  return rich;
+}
+
+// The format of the first run that holds `text` (given in UTF-8).
+CharFormat FormatOf(const Document& document, const std::string& utf8) {
+  const std::string text1252 = Utf8To1252(utf8).value_or("");
+  for (const Paragraph& paragraph : document.paragraphs) {
+    for (const Run& run : paragraph.runs) {
+      std::string runText;
+      for (char16_t unit : run.text) runText += unit < 0x100 ? static_cast<char>(unit) : '?';
+      if (runText.find(text1252) != std::string::npos) return run.format;
+    }
+  }
+  ADD_FAILURE() << "no run holds " << utf8;
+  return {};
+}
+
+std::string Utf8Text(const RichText& rich) { return Utf8From1252(rich.Text()); }
+
+constexpr FontStyles kBold{true, false, false, false};
+constexpr FontStyles kItalic{false, true, false, false};
+
+TEST(Interop, LibreOffice) {
+  const RichText rich = LoadFixture("libreoffice.rtf");
+  EXPECT_EQ(Utf8Text(rich),
+            "Art. 1º Título centrado\r\n"
+            "Texto com itálico, sublinhado, riscado e verde.\r\n"
+            "À direita: ação, coração, €, “aspas” e ? grego.\r\n"
+            "Parágrafo justificado\r\ncom quebra de linha.\r\n");
+  const Document& document = rich.document();
+  ASSERT_EQ(document.paragraphs.size(), 5u);
+  EXPECT_EQ(document.paragraphs[0].format.alignment, Alignment::kCenter);
+  EXPECT_EQ(document.paragraphs[0].format.spaceAfter, 283);
+  EXPECT_EQ(document.paragraphs[2].format.alignment, Alignment::kRight);
+  EXPECT_EQ(document.paragraphs[3].format.alignment, Alignment::kJustify);
+  EXPECT_NE(document.paragraphs[2].runs[0].text.find(u"\u0394 grego"), std::u16string::npos);
+  EXPECT_EQ(FormatOf(document, "Art. 1º").styles, kBold);
+  EXPECT_EQ(FormatOf(document, " Título").styles, FontStyles{});
+  EXPECT_EQ(FormatOf(document, "itálico").styles, kItalic);
+  EXPECT_EQ(FormatOf(document, "sublinhado").styles, (FontStyles{false, false, true, false}));
+  EXPECT_EQ(FormatOf(document, "riscado").styles, (FontStyles{false, false, false, true}));
+  EXPECT_EQ(FormatOf(document, "verde").color, kGreen);
+  EXPECT_FALSE(FormatOf(document, "Texto com").color.has_value());
+  EXPECT_EQ(FormatOf(document, "Texto com").fontName, "DejaVu Serif");
+}
+
+TEST(Interop, Pandoc) {
+  const RichText rich = LoadFixture("pandoc.rtf");
+  EXPECT_EQ(Utf8Text(rich),
+            "Título\r\n"
+            "Um parágrafo com negrito e itálico, ação e coração.\r\n"
+            "Outro parágrafo: “aspas”, € e ?.\r\n");
+  const Document& document = rich.document();
+  EXPECT_EQ(FormatOf(document, "Título").styles, kBold);
+  EXPECT_EQ(FormatOf(document, "Título").size, 36);
+  EXPECT_EQ(FormatOf(document, "Título").fontName, "Helvetica");
+  EXPECT_EQ(FormatOf(document, "negrito").styles, kBold);
+  EXPECT_EQ(FormatOf(document, "itálico").styles, kItalic);
+  EXPECT_EQ(FormatOf(document, "Um parágrafo").styles, FontStyles{});
+  EXPECT_EQ(document.paragraphs[1].format.spaceAfter, 180);
+}
+
+TEST(Interop, Enscript) {
+  const RichText rich = LoadFixture("enscript.rtf");
+  EXPECT_EQ(Utf8Text(rich), "/* Comentário: ação */\r\nint main(void) {\r\n\treturn 0;\r\n}\r\n");
+  EXPECT_EQ(rich.LinesCount(), 4);
+  EXPECT_EQ(rich.LinesStrings(2), "\treturn 0;");
+  const Document& document = rich.document();
+  EXPECT_EQ(FormatOf(document, "/* Coment").styles, kItalic);
+  EXPECT_EQ(FormatOf(document, "/* Coment").color, (Rgb{178, 34, 34}));
+  EXPECT_EQ(FormatOf(document, "int").styles, kBold);
+  EXPECT_EQ(FormatOf(document, "int").color, (Rgb{34, 139, 34}));
+  EXPECT_EQ(FormatOf(document, "int").fontName, "Courier New");
+}
+
+// Runs a program and waits for it; its output goes to /dev/null. True when it exits with 0.
+bool RunQuietly(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return false;
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::string FindSoffice() {
+  for (const char* candidate : {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice"}) {
+    if (::access(candidate, X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+TEST(Interop, LibreOfficeReadsWhatWeWrite) {
+  const std::string soffice = FindSoffice();
+  if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+
+  RichText rich;
+  rich.LoadFromString(
+      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b Art. 1\\'ba} A lei das leis:\\par "
+      "{\\i a\\'e7\\'e3o} \\u916? \\'80 tab\\tab fim\\line segunda LEI\\par}");
+  rich.SetSelStart(0);
+  rich.SetSelLength(3);
+  rich.SetSelStyle(FontStyles{true, false, false, false});
+  const std::string text = rich.Text();
+  for (std::size_t at = text.find("lei"); at != std::string::npos; at = text.find("lei", at + 3)) {
+    rich.SetSelStart(static_cast<int>(at));
+    rich.SetSelLength(3);
+    rich.SetSelStyle(FontStyles{true, false, false, false});
+    rich.SetSelColor(kGreen);
+  }
+
+  test::TempDir dir;
+  ASSERT_TRUE(rich.SaveToFile(dir.Path() + "ours.rtf"));
+  const std::string profile = "-env:UserInstallation=file://" + dir.Path() + "profile";
+  ASSERT_TRUE(RunQuietly({soffice, profile, "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
+                          dir.Path() + "txt", dir.Path() + "ours.rtf"}));
+  std::string converted = dir.Read("txt/ours.txt");
+  if (converted.rfind("\xEF\xBB\xBF", 0) == 0) converted.erase(0, 3);
+  std::string expected = Utf8From1252(text);
+  expected.replace(expected.find("\x3F"), 1, "\xCE\x94");  // the delta Text cannot hold
+  std::string normalised;
+  for (char c : converted) {
+    if (c != '\r') normalised += c;
+  }
+  std::string wanted;
+  for (char c : expected) {
+    if (c != '\r') wanted += c;
+  }
+  // LibreOffice ends the text with a line break of its own.
+  while (!normalised.empty() && normalised.back() == '\n') normalised.pop_back();
+  while (!wanted.empty() && wanted.back() == '\n') wanted.pop_back();
+  EXPECT_EQ(normalised, wanted);
+
+  // LibreOffice's own RTF of our document keeps the marks bold and green.
+  ASSERT_TRUE(RunQuietly({soffice, profile, "--headless", "--convert-to", "rtf:Rich Text Format", "--outdir",
+                          dir.Path() + "rtf", dir.Path() + "ours.rtf"}));
+  RichText back;
+  ASSERT_TRUE(back.LoadFromFile(dir.Path() + "rtf/ours.rtf"));
+  EXPECT_EQ(back.Text().substr(0, text.size()), text);
+  int marks = 0;
+  for (const Paragraph& paragraph : back.document().paragraphs) {
+    for (const platform::Run& run : paragraph.runs) {
+      if (run.format.color == kGreen) {
+        EXPECT_EQ(run.text, u"lei");
+        EXPECT_EQ(run.format.styles, kBold);
+        ++marks;
+      }
+    }
+  }
+  EXPECT_EQ(marks, 2);
+  EXPECT_EQ(FormatOf(back.document(), "ção").styles, kItalic);
+}
+
+}  // namespace
+}  // namespace qv::platform
