@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-#include <functional>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "platform/files.h"
@@ -12,6 +12,42 @@ namespace qv::datasets {
 namespace {
 
 constexpr std::string_view kResultsSection = "indice";
+
+// Tells whether a line holds the word. Lines split from one text, as SplitLines makes them,
+// lie in one buffer with at most a line end between two of them: the word is then looked for
+// in the buffer as a whole, and only again after a hit, which keeps the cost of a scan near
+// that of one pass over the text. Other lines are searched one by one.
+class WordFinder {
+ public:
+  WordFinder(const std::vector<std::string_view>& lines, std::string_view word) : word_(word) {
+    if (word_.empty() || lines.empty()) return;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].data() == nullptr) return;
+      if (i > 0) {
+        const auto previousEnd = reinterpret_cast<std::uintptr_t>(lines[i - 1].data() + lines[i - 1].size());
+        const auto start = reinterpret_cast<std::uintptr_t>(lines[i].data());
+        if (start < previousEnd || start - previousEnd > 2) return;
+      }
+    }
+    const char* const begin = lines.front().data();
+    buffer_ = std::string_view(begin, static_cast<std::size_t>(lines.back().data() + lines.back().size() - begin));
+    nextHit_ = buffer_.find(word_);
+  }
+
+  bool In(std::string_view line) {
+    if (word_.empty() || line.size() < word_.size()) return false;
+    if (buffer_.data() == nullptr) return line.find(word_) != std::string_view::npos;
+    // nextHit_ is the first place of the word at or after the start of an earlier line.
+    const auto start = static_cast<std::size_t>(line.data() - buffer_.data());
+    if (nextHit_ != std::string_view::npos && nextHit_ < start) nextHit_ = buffer_.find(word_, start);
+    return nextHit_ != std::string_view::npos && nextHit_ + word_.size() <= start + line.size();
+  }
+
+ private:
+  std::string_view word_;
+  std::string_view buffer_;
+  std::size_t nextHit_ = std::string_view::npos;
+};
 
 // The index's key for a found line's topic: the key itself, else the longest of its shorter
 // forms cut at a "-" that has a title; nothing when none has.
@@ -33,15 +69,23 @@ bool ResolveKey(const DataSet& dataSet, std::string_view key, SearchEntry& entry
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
   std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  const std::size_t size = text.size();
-  const char* const data = text.data();
-  while (start < size) {
-    std::size_t end = start;
-    while (end < size && data[end] != '\n' && data[end] != '\r') ++end;
-    lines.emplace_back(data + start, end - start);
-    if (end < size && data[end] == '\r' && end + 1 < size && data[end + 1] == '\n') ++end;
-    start = end + 1;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  // The next CR and the next LF, each found once and kept until a line passes it.
+  const auto next = [end](const char* from, char ch) {
+    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end - from));
+    return hit == nullptr ? end : static_cast<const char*>(hit);
+  };
+  const char* start = begin;
+  const char* nextCr = start < end ? next(start, '\r') : end;
+  const char* nextLf = start < end ? next(start, '\n') : end;
+  while (start < end) {
+    if (nextCr < start) nextCr = next(start, '\r');
+    if (nextLf < start) nextLf = next(start, '\n');
+    const char* const lineEnd = nextCr < nextLf ? nextCr : nextLf;
+    lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
+    if (lineEnd == end) break;
+    start = (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
   }
   return lines;
 }
@@ -51,9 +95,7 @@ SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::strin
   SearchResults results;
   std::string_view currentKey;
   bool topicHit = false;
-  // Built once per scan; each line then costs one pass of the searcher.
-  const std::boyer_moore_horspool_searcher searcher(word.begin(), word.end());
-  const std::size_t wordSize = word.size();
+  WordFinder finder(lines, word);
 
   for (std::size_t index = 0; index < lines.size(); ++index) {
     if (progress) progress(static_cast<int>(index));
@@ -64,8 +106,7 @@ SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::strin
       topicHit = false;
       continue;
     }
-    if (topicHit || wordSize == 0 || line.size() < wordSize) continue;
-    if (std::search(line.begin(), line.end(), searcher) == line.end()) continue;
+    if (topicHit || !finder.In(line)) continue;
 
     topicHit = true;
     SearchEntry found;

@@ -157,6 +157,22 @@ TEST_F(SearchTest, EntryCallComesWhenTheEntryIsRecorded) {
   EXPECT_EQ(events, (std::vector<std::string>{"line 0", "line 1", "entry 1", "line 2", "line 3", "entry 2"}));
 }
 
+TEST_F(SearchTest, LinesHeldApartGiveTheSameResults) {
+  UseIndex("1=Um\r\n2=Dois\r\n3=Tres\r\n");
+  const std::string text = "[1\r\nLEI CIVIL\r\n[2\r\nA LE\r\nI B\r\n[3\r\nXLEI\r\n";
+  std::vector<std::string> held;
+  for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+  Lines apart(held.begin(), held.end());
+  for (const char* word : {"LEI", "LE\r\nI", "E\r", "I B", "X"}) {
+    const SearchResults together = Scan(text, word);
+    const SearchResults separate = ScanForWord(apart, word, dataSet_, nullptr, nullptr);
+    EXPECT_EQ(Keys(separate), Keys(together)) << word;
+  }
+  EXPECT_EQ(Keys(Scan(text, "LEI")), (std::vector<std::string>{"1", "3"}));
+  EXPECT_TRUE(Scan(text, "LE\r\nI").empty());  // never across a line end
+  EXPECT_TRUE(Scan(text, "\n").empty());
+}
+
 TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
 
 TEST_F(SearchTest, ResultsFileRoundTrip) {
