@@ -1,0 +1,123 @@
+#include "datasets/topic_display.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datasets/topic_text.h"
+#include "platform/richedit/document.h"
+
+namespace qv::datasets {
+namespace {
+
+using platform::CharFormat;
+using platform::Document;
+using platform::FontStyles;
+using platform::kGreen;
+using platform::RichText;
+
+const std::string kHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}\\pard\\f0\\fs20 ";
+
+struct TrimCase {
+  std::string body;
+  std::string text;
+};
+
+class Trim : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(Trim, RemovesOnlyLeadingBlankLines) {
+  RichText rich;
+  PrepareTopic(rich, kHeader + GetParam().body + "}", std::nullopt);
+  EXPECT_EQ(rich.Text(), GetParam().text) << GetParam().body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Trim,
+                         testing::Values(TrimCase{"\\par \\par  \\tab \\par x\\par\\par y\\par", "x\r\n\r\ny\r\n"},
+                                         TrimCase{"\\line  \\line\\tab\\par\\pard \\qc Art.\\par \\tab", "Art.\r\n\t"},
+                                         TrimCase{"\\par\\~\\par x", "\xA0\r\nx"},  // the no-break space is not blank
+                                         TrimCase{"\\par \\par \\tab ", ""}, TrimCase{"\\par\\par\\par", ""},
+                                         TrimCase{"", ""}, TrimCase{"x", "x"}));
+
+TEST(Trim, KeepsTheFormatsOfWhatStays) {
+  RichText rich;
+  PrepareTopic(rich, kHeader + "\\par {\\f1\\fs28\\i T\\'edtulo}\\par}", std::nullopt);
+  ASSERT_EQ(rich.document().paragraphs.size(), 2u);
+  const platform::Run& run = rich.document().paragraphs[0].runs.at(0);
+  EXPECT_EQ(run.text, u"T\u00EDtulo");
+  EXPECT_EQ(run.format, (CharFormat{"Times", 28, {false, true, false, false}, {}}));
+}
+
+TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
+  RichText rich;
+  PrepareTopic(rich, kHeader + "\\par {\\i\\ul\\f1\\fs28 Lei} das {\\strike leis}: LEI, pleito, lEi}", "lei");
+  EXPECT_EQ(rich.Text(), "Lei das leis: LEI, pleito, lEi");
+  const std::vector<Range> hits = HighlightRanges(rich.Text(), "lei");
+  ASSERT_EQ(hits.size(), 5u);
+
+  const CharFormat marked{"Arial", 20, {true, false, false, false}, kGreen};
+  std::vector<std::u16string> markedTexts;
+  for (const platform::Run& run : rich.document().paragraphs.at(0).runs) {
+    if (run.format.color == kGreen) {
+      markedTexts.push_back(run.text);
+      EXPECT_EQ(run.format.styles, marked.styles);
+    } else {
+      EXPECT_EQ(run.format.styles.bold, false);
+    }
+  }
+  EXPECT_EQ(markedTexts, (std::vector<std::u16string>{u"Lei", u"lei", u"LEI", u"lei", u"lEi"}));
+  const platform::Run& first = rich.document().paragraphs[0].runs[0];
+  EXPECT_EQ(first.format, (CharFormat{"Times", 28, {true, false, false, false}, kGreen}));
+  // What follows a hit keeps its own format.
+  EXPECT_EQ(rich.document().paragraphs[0].runs[3].text, u"s");
+  EXPECT_TRUE(rich.document().paragraphs[0].runs[3].format.styles.strikeOut);
+}
+
+TEST(Mark, PositionsCountLineBreaksAsTwoAfterTrimming) {
+  RichText rich;
+  PrepareTopic(rich, kHeader + "\\par\\par a lei\\line\\par b lei}", "LEI");
+  ASSERT_EQ(rich.Text(), "a lei\r\n\r\nb lei");
+  const auto& paragraphs = rich.document().paragraphs;
+  ASSERT_EQ(paragraphs.size(), 2u);
+  EXPECT_EQ(paragraphs[0].runs.at(1).text, u"lei");
+  EXPECT_EQ(paragraphs[0].runs.at(1).format.color, kGreen);
+  EXPECT_EQ(paragraphs[0].runs.at(2).text, u"\v");
+  EXPECT_EQ(paragraphs[1].runs.at(1).text, u"lei");
+  EXPECT_EQ(paragraphs[1].runs.at(1).format.color, kGreen);
+}
+
+TEST(Mark, NoHitOrNoSearchChangesNoFormat) {
+  const std::string document = kHeader + "{\\b Art. 1\\'ba} {\\i texto}\\par fim}";
+  const Document loaded = platform::ReadRtf(document);
+  for (const std::optional<std::string_view> word :
+       {std::optional<std::string_view>(), std::optional<std::string_view>("ausente")}) {
+    RichText rich;
+    PrepareTopic(rich, document, word);
+    EXPECT_EQ(rich.document(), loaded);
+  }
+}
+
+TEST(Mark, AccentsMatterButCaseDoesNot) {
+  RichText rich;
+  PrepareTopic(rich, kHeader + "A\\'c7\\'c3O e acao e a\\'e7\\'e3o}", "a\xE7\xE3o");
+  std::vector<std::u16string> marked;
+  for (const platform::Run& run : rich.document().paragraphs[0].runs) {
+    if (run.format.color == kGreen) marked.push_back(run.text);
+  }
+  EXPECT_EQ(marked, (std::vector<std::u16string>{u"A\u00C7\u00C3O", u"a\u00E7\u00E3o"}));
+}
+
+TEST(Display, ErrorDocumentShowsBoldFourteenPoints) {
+  RichText rich;
+  PrepareTopic(rich, ExtractTopic("", kHeader, "9"), "erro");
+  EXPECT_EQ(rich.Text(), "Erro no arquivo de dados");
+  for (const platform::Run& run : rich.document().paragraphs.at(0).runs) {
+    EXPECT_EQ(run.format.size, 28);
+    EXPECT_TRUE(run.format.styles.bold);
+  }
+  EXPECT_EQ(rich.document().paragraphs[0].runs.at(0).format.color, kGreen);
+}
+
+}  // namespace
+}  // namespace qv::datasets
