@@ -1,0 +1,162 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/richedit/rich_text.h"
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+ToolRun RunExibe(const qv::test::TempDir& dir, const std::vector<std::string>& args) {
+  const std::string tool = std::string(QV_BIN_DIR) + "/quorvela-dados";
+  std::vector<std::string> all = {tool, "exibe"};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (const std::string& arg : all) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  const std::string outPath = dir.Path() + "exibe.out";
+  const std::string errPath = dir.Path() + "exibe.err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ToolRun run;
+  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int wstatus = 0;
+  if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  run.out = dir.Read("exibe.out");
+  run.err = dir.Read("exibe.err");
+  return run;
+}
+
+class DadosExibe : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("dados/Codigos.ini", "[codigos]\r\nnome1=Lei\r\narquivo1=lei\r\n");
+    dir_.Write("dados/lei.hdr",
+               "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n\\pard\\f0\\fs20 ");
+    dir_.Write("dados/lei.dat",
+               "[1\r\n\\par \\tab\\par {\\i A\\'e7\\'e3o} da lei e das leis.\\par\r\n"
+               "[2\r\n\\par\\par\r\n");
+    dir_.Write("dados/lei.idx", "[indice]\r\n1=Um\r\n2=Dois\r\n");
+    dir_.Write("dados/lei.prc", "[1\r\nA\xC7\xC3O DA LEI\r\n");
+  }
+  std::string Folder() const { return dir_.Path() + "dados"; }
+
+  qv::test::TempDir dir_;
+};
+
+TEST_F(DadosExibe, PlainTextWithoutLeadingBlankLines) {
+  const ToolRun run = RunExibe(dir_, {Folder(), "lei", "1", "--texto"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Ação da lei e das leis.\r\n");
+  const ToolRun empty = RunExibe(dir_, {Folder(), "lei", "2", "--texto"});
+  EXPECT_EQ(empty.status, 0);
+  EXPECT_EQ(empty.out, "");
+}
+
+TEST_F(DadosExibe, RtfWithMarksInBoldGreen) {
+  const ToolRun run = RunExibe(dir_, {Folder(), "lei", "1", "--marca", "LEI"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.rfind("{\\rtf1\\ansi\\ansicpg1252", 0), 0u);
+  qv::platform::RichText rich;
+  rich.LoadFromString(run.out);
+  EXPECT_EQ(rich.Text(), "A\xE7\xE3o da lei e das leis.\r\n");
+  std::vector<std::u16string> marked;
+  for (const qv::platform::Run& part : rich.document().paragraphs.at(0).runs) {
+    if (part.format.color == qv::platform::kGreen) {
+      EXPECT_EQ(part.format.styles, (qv::platform::FontStyles{true, false, false, false}));
+      marked.push_back(part.text);
+    }
+  }
+  EXPECT_EQ(marked, (std::vector<std::u16string>{u"lei", u"lei"}));
+
+  // A word in UTF-8 with an accent, upper-cased or not, matches its Windows-1252 text.
+  const ToolRun accented = RunExibe(dir_, {Folder(), "lei", "1", "--marca", "AÇÃO"});
+  ASSERT_EQ(accented.status, 0) << accented.err;
+  rich.LoadFromString(accented.out);
+  EXPECT_EQ(rich.document().paragraphs.at(0).runs.at(0).text, u"A\u00E7\u00E3o");
+  EXPECT_EQ(rich.document().paragraphs[0].runs[0].format.color, qv::platform::kGreen);
+  EXPECT_FALSE(rich.document().paragraphs[0].runs[0].format.styles.italic);
+}
+
+TEST_F(DadosExibe, WithoutMarksNoFormatChanges) {
+  const ToolRun run = RunExibe(dir_, {Folder(), "lei", "1"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  qv::platform::RichText rich;
+  rich.LoadFromString(run.out);
+  EXPECT_EQ(rich.document().paragraphs.at(0).runs.at(0).format.styles,
+            (qv::platform::FontStyles{false, true, false, false}));
+  for (const auto& paragraph : rich.document().paragraphs) {
+    for (const auto& part : paragraph.runs) EXPECT_FALSE(part.format.color.has_value());
+  }
+}
+
+TEST_F(DadosExibe, MissingTopicShowsTheErrorDocument) {
+  const ToolRun run = RunExibe(dir_, {Folder(), "lei", "7", "--texto"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Erro no arquivo de dados");
+}
+
+TEST_F(DadosExibe, UsageAndUnusableData) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{}, 2},
+      {{Folder(), "lei"}, 2},
+      {{Folder(), "lei", "1", "extra"}, 2},
+      {{Folder(), "lei", "1", "--marca"}, 2},
+      {{Folder(), "lei", "1", "--marca", ""}, 2},
+      {{Folder(), "lei", "1", "--marca", "a", "--marca", "b"}, 2},
+      {{Folder(), "lei", "1", "--desconhecida"}, 2},
+      {{Folder(), "lei", "1", "--marca", "\xCE\x94"}, 2},
+      {{Folder(), "lei", "1", "--marca", "\xFF"}, 2},
+      {{dir_.Path() + "nenhuma", "lei", "1"}, 1},
+      {{Folder(), "outra", "1"}, 1},
+      {{Folder(), "../dados/lei", "1"}, 1},
+  };
+  for (const Case& c : cases) {
+    const ToolRun run = RunExibe(dir_, c.args);
+    EXPECT_EQ(run.status, c.status) << (c.args.empty() ? "" : c.args.back());
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(run.err.empty());
+  }
+  const ToolRun help = RunExibe(dir_, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Uso: quorvela-dados exibe PASTA BASE CHAVE"), std::string::npos);
+}
+
+TEST(DadosExibeBundled, ShowsATopicOfTheBundledData) {
+  qv::test::TempDir dir;
+  const ToolRun run = RunExibe(dir, {std::string(QV_BIN_DIR) + "/dados", "convivencia", "1", "--marca", "código"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  qv::platform::RichText rich;
+  rich.LoadFromString(run.out);
+  EXPECT_NE(rich.Text().find("C\xF3"
+                             "digo"),
+            std::string::npos);
+  bool marked = false;
+  for (const auto& paragraph : rich.document().paragraphs) {
+    for (const auto& part : paragraph.runs) marked = marked || part.format.color == qv::platform::kGreen;
+  }
+  EXPECT_TRUE(marked);
+}
+
+}  // namespace
