@@ -119,8 +119,8 @@ SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::strin
 }
 
 std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path) {
-  // Whatever stands under the path goes, a link or a folder included; what cannot be
-  // deleted would mix stale entries into the new results.
+  // Whatever stands under the path must go (a link is removed, not followed). What cannot be
+  // deleted, a folder of that name for one, would mix stale entries into the new results.
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !platform::DeleteFile(path)) return nullptr;
   return std::make_unique<platform::IniFile>(path);
