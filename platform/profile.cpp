@@ -194,7 +194,10 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   std::vector<std::string> lines = parsed.lines;
   if (found == parsed.sectionIndex.end()) {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
-    lines.push_back("[" + std::string(Trim(section)) + "]");
+    std::string header = "[";
+    header.append(Trim(section));
+    header += ']';
+    lines.push_back(std::move(header));
     lines.push_back(newLine);
   } else {
     const Parsed::Section& target = parsed.sections[found->second];
