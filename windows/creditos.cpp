@@ -56,6 +56,7 @@ TformCreditos::TformCreditos(QWidget* parent)
 void TformCreditos::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   vcl::CentreOnScreen(this);
+  raise();  // in front of the main window even where no window manager stacks new windows
 }
 
 }  // namespace qv::windows

@@ -225,6 +225,7 @@ bool TformLeis::event(QEvent* event) {
     case QEvent::Show:
       FitOpeningSize();
       vcl::CentreOnScreen(this);
+      activateWindow();  // showing activates it even where no window manager does
       break;
     case QEvent::Move:
     case QEvent::WindowActivate:

@@ -30,6 +30,7 @@ TformStatus::TformStatus(QWidget* parent)
 void TformStatus::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   vcl::CentreOnScreen(this);
+  raise();  // in front of the main window even where no window manager stacks new windows
 }
 
 }  // namespace qv::windows

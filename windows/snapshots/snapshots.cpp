@@ -1,0 +1,78 @@
+// Runs the reader's own start-up on the bundled data and saves a picture of each window as it
+// stands on the screen (frame included when a window manager draws one): the splash while
+// the catalogue loads, the main window, the credits dialog and the progress window.
+// Usage: quorvela-snapshots FOLDER
+#include <QApplication>
+#include <QDir>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "vcl/application.h"
+#include "windows/creditos.h"
+#include "windows/startup.h"
+#include "windows/status.h"
+
+namespace {
+
+QString folder;
+
+void Save(QWidget* window, const QString& name) {
+  for (int i = 0; i < 20; ++i) qv::vcl::ProcessMessages();
+  window->repaint();
+  qv::vcl::ProcessMessages();
+  const QRect frame = window->frameGeometry();
+  const QPixmap picture = window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+  const QString path = folder + "/" + name;
+  std::printf("%s: %dx%d (client %dx%d)\n", qPrintable(path), frame.width(), frame.height(), window->width(),
+              window->height());
+  picture.save(path);
+}
+
+void Pause(int ms) {
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fputs("Uso: quorvela-snapshots PASTA\n", stderr);
+    return 2;
+  }
+  QApplication app(argc, argv);
+  folder = QString::fromLocal8Bit(argv[1]);
+  QDir().mkpath(folder);
+  const qv::platform::PrivateTempDir tempDir;
+
+  qv::windows::StartUpOptions options;
+  options.tempDir = tempDir.Path();
+  options.loadCatalogue = [](const std::string& appDir) {
+    Save(qv::windows::formCreditos, "1-splash.png");
+    return qv::datasets::LoadCatalogue(appDir);
+  };
+
+  QTimer::singleShot(1500, [] {
+    using namespace qv::windows;
+    Save(formLeis, "2-main.png");
+    QTimer::singleShot(800, [] {
+      Pause(500);
+      Save(formCreditos, "3-creditos.png");
+      formCreditos->buttonOK->click();
+    });
+    formLeis->buttonCreditos->click();  // modal until the timer above presses OK
+    formStatus->Status->setValue(40);
+    formStatus->show();
+    Pause(800);
+    Save(formStatus, "4-status.png");
+    formStatus->hide();
+    formLeis->buttonSair->click();
+  });
+  return qv::windows::RunQuorvela(options);
+}
