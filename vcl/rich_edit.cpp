@@ -1,0 +1,253 @@
+#include "vcl/rich_edit.h"
+
+#include <QFontDatabase>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace qv::vcl {
+
+namespace {
+
+constexpr int kTwipsPerInch = 1440;
+// The control's default tab stops: every half inch.
+constexpr int kDefaultTabTwips = 720;
+
+qreal Pixels(int twips, int dpi) { return std::round(static_cast<double>(twips) * dpi / kTwipsPerInch); }
+
+QFont::StyleHint HintFor(const QString& family) {
+  const QString name = family.toLower();
+  if (name.contains(QLatin1String("courier")) || name.contains(QLatin1String("mono")) ||
+      name.contains(QLatin1String("consol")) || name.contains(QLatin1String("fixed")))
+    return QFont::TypeWriter;
+  if (name.contains(QLatin1String("times")) || name.contains(QLatin1String("serif")) ||
+      name.contains(QLatin1String("roman")) || name.contains(QLatin1String("georgia")) ||
+      name.contains(QLatin1String("garamond")) || name.contains(QLatin1String("book")))
+    return name.contains(QLatin1String("sans")) ? QFont::SansSerif : QFont::Serif;
+  return QFont::SansSerif;
+}
+
+// Character formats of one rendering; a document uses only a handful, so a short list does.
+class CharFormats {
+ public:
+  const QTextCharFormat& For(const platform::CharFormat& format) {
+    for (const auto& [model, qt] : cache_)
+      if (model == format) return qt;
+    cache_.emplace_back(format, Make(format));
+    return cache_.back().second;
+  }
+
+ private:
+  QTextCharFormat Make(const platform::CharFormat& format) {
+    QTextCharFormat qt;
+    if (!format.fontName.empty()) {
+      const QString family = QString::fromStdString(format.fontName);
+      const QFont::StyleHint hint = HintFor(family);
+      QStringList families{family};
+      // A font this machine lacks falls back to one of the same kind (serif, sans, fixed).
+      if (!QFontDatabase::hasFamily(family))
+        families.append(hint == QFont::TypeWriter ? QStringLiteral("monospace")
+                        : hint == QFont::Serif    ? QStringLiteral("serif")
+                                                  : QStringLiteral("sans-serif"));
+      qt.setFontFamilies(families);
+      qt.setFontStyleHint(hint);
+    }
+    qt.setFontPointSize(format.size / 2.0);
+    qt.setFontWeight(format.styles.bold ? QFont::Bold : QFont::Normal);
+    qt.setFontItalic(format.styles.italic);
+    qt.setFontUnderline(format.styles.underline);
+    qt.setFontStrikeOut(format.styles.strikeOut);
+    // Automatic colour: no foreground, so the palette's text colour applies.
+    if (format.color) qt.setForeground(QColor(format.color->red, format.color->green, format.color->blue));
+    return qt;
+  }
+
+  std::vector<std::pair<platform::CharFormat, QTextCharFormat>> cache_;
+};
+
+QTextBlockFormat BlockFormat(const platform::ParagraphFormat& format, int dpi) {
+  QTextBlockFormat block;
+  switch (format.alignment) {
+    case platform::Alignment::kLeft:
+      block.setAlignment(Qt::AlignLeft);
+      break;
+    case platform::Alignment::kCenter:
+      block.setAlignment(Qt::AlignHCenter);
+      break;
+    case platform::Alignment::kRight:
+      block.setAlignment(Qt::AlignRight);
+      break;
+    case platform::Alignment::kJustify:
+      block.setAlignment(Qt::AlignJustify);
+      break;
+  }
+  // Nothing is drawn left of the text's edge: negative indents stop there.
+  const qreal left = std::max<qreal>(0, Pixels(format.leftIndent, dpi));
+  block.setLeftMargin(left);
+  block.setRightMargin(std::max<qreal>(0, Pixels(format.rightIndent, dpi)));
+  block.setTextIndent(std::max(-left, Pixels(format.firstLineIndent, dpi)));
+  block.setTopMargin(Pixels(format.spaceBefore, dpi));
+  block.setBottomMargin(Pixels(format.spaceAfter, dpi));
+  return block;
+}
+
+QString RunText(const std::u16string& text) {
+  QString result = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+  result.replace(QChar(u'\v'), QChar(QChar::LineSeparator));
+  return result;
+}
+
+}  // namespace
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+  document()->setUndoRedoEnabled(false);
+  setAcceptRichText(false);
+  setFrameStyle(QFrame::NoFrame);
+  SetReadOnly(true);
+  SetWordWrap(true);
+  SetScrollBars(ScrollStyle::None);
+  setTabStopDistance(Pixels(kDefaultTabTwips, logicalDpiX()));
+  // A bar that is always shown is greyed while there is nothing to scroll.
+  for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()}) {
+    bar->setEnabled(bar->maximum() > bar->minimum());
+    connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+  }
+}
+
+int TRichEdit::LinesCount() const { return engine_.LinesCount(); }
+
+std::string TRichEdit::LinesStrings(int index) const { return engine_.LinesStrings(index); }
+
+void TRichEdit::LinesDelete(int index) {
+  engine_.LinesDelete(index);
+  Changed();
+}
+
+bool TRichEdit::LinesLoadFromFile(const std::string& path) {
+  if (!engine_.LoadFromFile(path)) return false;
+  Changed();
+  return true;
+}
+
+bool TRichEdit::LinesSaveToFile(const std::string& path) const { return engine_.SaveToFile(path); }
+
+void TRichEdit::LinesBeginUpdate() { ++updateCount_; }
+
+void TRichEdit::LinesEndUpdate() {
+  if (updateCount_ == 0) return;
+  if (--updateCount_ == 0 && stale_ && !ExplicitlyHidden()) RenderDocument();
+}
+
+std::string TRichEdit::Text() const { return engine_.Text(); }
+
+int TRichEdit::TextLength() const { return engine_.TextLength(); }
+
+void TRichEdit::LoadPlainText(std::string_view text1252) {
+  engine_.LoadPlainText(text1252);
+  Changed();
+}
+
+void TRichEdit::UpperCase() {
+  engine_.UpperCase();
+  Changed();
+}
+
+void TRichEdit::SetSelStart(int position) { engine_.SetSelStart(position); }
+
+int TRichEdit::SelStart() const { return engine_.SelStart(); }
+
+void TRichEdit::SetSelLength(int length) { engine_.SetSelLength(length); }
+
+int TRichEdit::SelLength() const { return engine_.SelLength(); }
+
+void TRichEdit::SelAttributesSetStyle(platform::FontStyles styles) {
+  engine_.SetSelStyle(styles);
+  if (engine_.SelLength() > 0) Changed();
+}
+
+void TRichEdit::SelAttributesSetColor(std::optional<platform::Rgb> color) {
+  engine_.SetSelColor(color);
+  if (engine_.SelLength() > 0) Changed();
+}
+
+platform::CharFormat TRichEdit::SelAttributes() const { return engine_.SelFormat(); }
+
+void TRichEdit::Clear() {
+  engine_.Clear();
+  Changed();
+}
+
+void TRichEdit::SetWordWrap(bool wordWrap) {
+  wordWrap_ = wordWrap;
+  setLineWrapMode(wordWrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+  setWordWrapMode(wordWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+}
+
+void TRichEdit::SetScrollBars(ScrollStyle scrollBars) {
+  scrollBars_ = scrollBars;
+  const bool vertical = scrollBars == ScrollStyle::Vertical || scrollBars == ScrollStyle::Both;
+  const bool horizontal = scrollBars == ScrollStyle::Horizontal || scrollBars == ScrollStyle::Both;
+  setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TRichEdit::SetReadOnly(bool readOnly) {
+  setReadOnly(readOnly);
+  // The reader can still select with the keyboard and copy.
+  if (readOnly) setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TRichEdit::Changed() {
+  stale_ = true;
+  if (updateCount_ == 0 && !ExplicitlyHidden()) RenderDocument();
+}
+
+void TRichEdit::Render() {
+  if (stale_) RenderDocument();
+}
+
+void TRichEdit::setVisible(bool visible) {
+  QTextEdit::setVisible(visible);
+  if (visible && stale_ && updateCount_ == 0) RenderDocument();
+}
+
+bool TRichEdit::ExplicitlyHidden() const {
+  return testAttribute(Qt::WA_WState_Hidden) && testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+void TRichEdit::RenderDocument() {
+  stale_ = false;
+  QTextDocument* doc = document();
+  doc->clear();
+  const int dpi = logicalDpiX();
+  CharFormats formats;
+  QTextCursor cursor(doc);
+  cursor.beginEditBlock();
+  QTextCharFormat last;
+  bool first = true;
+  for (const platform::Paragraph& paragraph : engine_.document().paragraphs) {
+    // An empty paragraph takes the height of the text before it.
+    const QTextCharFormat& blockChars = paragraph.runs.empty() ? last : formats.For(paragraph.runs.front().format);
+    if (first) {
+      cursor.setBlockFormat(BlockFormat(paragraph.format, dpi));
+      cursor.setBlockCharFormat(blockChars);
+      first = false;
+    } else {
+      cursor.insertBlock(BlockFormat(paragraph.format, dpi), blockChars);
+    }
+    for (const platform::Run& run : paragraph.runs) {
+      last = formats.For(run.format);
+      cursor.insertText(RunText(run.text), last);
+    }
+  }
+  cursor.endEditBlock();
+  // A new content is shown from its start.
+  setTextCursor(QTextCursor(doc));
+}
+
+}  // namespace qv::vcl

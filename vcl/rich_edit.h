@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QTextEdit>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/richedit/document.h"
+#include "platform/richedit/rich_text.h"
+
+namespace qv::vcl {
+
+// Which scroll bars a rich-text control has; those it has are always shown, and disabled
+// while the text fits.
+enum class ScrollStyle { None, Horizontal, Vertical, Both };
+
+// The rich-text control: a rich-text engine holding the content, shown in a read-only text
+// view. The program changes the content only through the operations below (never through
+// QTextEdit's own setters); positions, lines and strings are the engine's (Windows-1252).
+//
+// The view is rebuilt from the engine after every change, except while the control is
+// explicitly hidden (then once, when it is shown again) or inside BeginUpdate/EndUpdate,
+// so that a hidden work control costs only the engine's work.
+class TRichEdit : public QTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit TRichEdit(QWidget* parent = nullptr);
+
+  // Lines.Count, Lines.Strings, Lines.Delete.
+  int LinesCount() const;
+  std::string LinesStrings(int index) const;
+  void LinesDelete(int index);
+  // Lines.LoadFromFile: the whole content is replaced by the RTF (or plain text) in the file;
+  // false, with the content unchanged, when the file cannot be read.
+  bool LinesLoadFromFile(const std::string& path);
+  // Lines.SaveToFile: the whole content as RTF, replacing the file; false when it cannot be
+  // written.
+  bool LinesSaveToFile(const std::string& path) const;
+  // Lines.BeginUpdate/EndUpdate: changes in between are shown once, at the last EndUpdate.
+  void LinesBeginUpdate();
+  void LinesEndUpdate();
+
+  // The whole plain text, line breaks as CR LF, and its length.
+  std::string Text() const;
+  int TextLength() const;
+  // Replaces the content by plain Windows-1252 text (CR LF, CR or LF end a line).
+  void LoadPlainText(std::string_view text1252);
+  // Upper-cases the whole content in place (Windows-1252 rules; lengths do not change).
+  void UpperCase();
+
+  // The program's selection (not the user's selection in the view).
+  void SetSelStart(int position);
+  int SelStart() const;
+  void SetSelLength(int length);
+  int SelLength() const;
+  // SelAttributes.Style and SelAttributes.Color of the selected characters.
+  void SelAttributesSetStyle(platform::FontStyles styles);
+  void SelAttributesSetColor(std::optional<platform::Rgb> color);
+  platform::CharFormat SelAttributes() const;
+
+  // Empties the content.
+  void Clear();
+
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool wordWrap);
+  ScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(ScrollStyle scrollBars);
+  bool ReadOnly() const { return isReadOnly(); }
+  void SetReadOnly(bool readOnly);
+
+  // The engine itself. After changing it directly, call Changed so that the view follows.
+  const platform::RichText& Engine() const { return engine_; }
+  platform::RichText& Engine() { return engine_; }
+  void Changed();
+
+  // Rebuilds the view now when it lags behind the engine (shown or not).
+  void Render();
+  // True when the view shows the engine's present content.
+  bool Rendered() const { return !stale_; }
+
+  void setVisible(bool visible) override;
+
+ private:
+  bool ExplicitlyHidden() const;
+  void RenderDocument();
+
+  platform::RichText engine_;
+  bool stale_ = false;
+  int updateCount_ = 0;
+  bool wordWrap_ = true;
+  ScrollStyle scrollBars_ = ScrollStyle::None;
+};
+
+}  // namespace qv::vcl
