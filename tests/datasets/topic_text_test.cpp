@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace qv::datasets {
@@ -127,6 +128,32 @@ TEST(ExtractTopic, AbsurdlyDeepDataEnds) {
     marker += "-1";
   }
   EXPECT_EQ(ExtractTopic(many, kHeader, "1"), Document(" "));
+}
+
+// The descent written out literally, every search from the start of the text.
+std::string LiteralExtract(const std::string& data, const std::string& header, const std::string& key) {
+  std::string marker = "[" + key;
+  while (data.find(marker) != std::string::npos) marker += "-1";
+  const std::size_t dash = marker.rfind('-');
+  if (dash == std::string::npos) return header + std::string(kErrorBody);
+  marker.resize(dash);
+  const std::size_t p = data.find(marker);
+  if (p == std::string::npos) return header + std::string(kErrorBody);
+  std::string body = data.substr(p + marker.size());
+  return header + body.substr(0, body.find('[')) + "}";
+}
+
+TEST(ExtractTopic, AgreesWithTheLiteralDescentOnRandomTexts) {
+  std::mt19937 random(20261214);
+  const std::string alphabet = "[[1-1-12x";
+  const char* const keys[] = {"", "1", "2", "1-1", "1-2", "1-1-1", "12", "1-", "-1", "x"};
+  for (int round = 0; round < 20'000; ++round) {
+    std::string data(random() % 40, ' ');
+    for (char& c : data) c = alphabet[random() % alphabet.size()];
+    for (const char* key : keys) {
+      ASSERT_EQ(ExtractTopic(data, kHeader, key), LiteralExtract(data, kHeader, key)) << data << " key " << key;
+    }
+  }
 }
 
 TEST(HighlightRanges, Examples) {
