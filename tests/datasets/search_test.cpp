@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,24 @@ TEST_F(SearchTest, LinesHeldApartGiveTheSameResults) {
   EXPECT_EQ(Keys(Scan(text, "LEI")), (std::vector<std::string>{"1", "3"}));
   EXPECT_TRUE(Scan(text, "LE\r\nI").empty());  // never across a line end
   EXPECT_TRUE(Scan(text, "\n").empty());
+}
+
+TEST_F(SearchTest, LinesHeldApartAgreeOnRandomTexts) {
+  UseIndex("1=Um\r\n1-1=Um um\r\n2=Dois\r\nA=Letra\r\n");
+  std::mt19937 random(1214);
+  const std::string alphabet = "[[AAB1-2 \r\n\n";
+  const char* const words[] = {"A", "AB", "BA", "ABA", "A B", "1-1", "A\nB", "-", " "};
+  for (int round = 0; round < 5'000; ++round) {
+    std::string text(random() % 60, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    std::vector<std::string> held;
+    for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+    const Lines apart(held.begin(), held.end());
+    for (const char* word : words) {
+      const SearchResults separate = ScanForWord(apart, word, dataSet_, nullptr, nullptr);
+      ASSERT_EQ(Keys(Scan(text, word)), Keys(separate)) << text << " / " << word;
+    }
+  }
 }
 
 TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
