@@ -41,7 +41,9 @@ std::string CleanValue(std::string_view raw) {
 
 enum class ReadResult { kOk, kMissing, kFailed };
 
-ReadResult ReadFile(const std::string& path, std::string& out) {
+// `out` ends at the file's first zero byte; `fileBytes` is the size of the whole file.
+ReadResult ReadFile(const std::string& path, std::string& out, std::size_t& fileBytes) {
+  fileBytes = 0;
   out.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
@@ -63,6 +65,7 @@ ReadResult ReadFile(const std::string& path, std::string& out) {
     out.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
+  fileBytes = out.size();
   // Like every text reader of the data files, a zero byte ends the text.
   const std::size_t zero = out.find('\0');
   if (zero != std::string::npos) out.resize(zero);
@@ -98,8 +101,14 @@ struct IniFile::Parsed {
   std::unordered_map<std::string, std::size_t> sectionIndex;  // folded name -> first section
   bool unreadable = false;      // the file exists but could not be read: never overwrite it
   bool endsWithLineEnd = true;  // an append then starts a line of its own
+  // The size of the file that `lines` stand for; an append is safe only while the file still
+  // has it (nothing past a zero byte, no change by others).
+  static constexpr std::size_t kNoAppend = static_cast<std::size_t>(-1);
+  std::size_t fileBytes = 0;
 
-  void Parse(std::string_view text) {
+  // `text` is the whole file when it holds no zero byte; otherwise the part before it.
+  void Parse(std::string_view text, std::size_t wholeFileBytes) {
+    fileBytes = wholeFileBytes == text.size() ? wholeFileBytes : kNoAppend;
     lines.clear();
     sections.clear();
     sectionIndex.clear();
@@ -143,9 +152,10 @@ const IniFile::Parsed& IniFile::Load() const {
   if (!parsed_) {
     parsed_ = std::make_unique<Parsed>();
     std::string text;
-    const ReadResult result = ReadFile(path_, text);
+    std::size_t fileBytes = 0;
+    const ReadResult result = ReadFile(path_, text, fileBytes);
     parsed_->unreadable = result == ReadResult::kFailed;
-    parsed_->Parse(text);
+    parsed_->Parse(text, fileBytes);
   }
   return *parsed_;
 }
@@ -161,35 +171,44 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
-  Load();
-  Parsed& parsed = *parsed_;
-  if (parsed.unreadable) return false;
-
   const std::string foldedSection = Fold(section);
   const std::string foldedKey = Fold(key);
   const std::string newLine = std::string(Trim(key)) + "=" + std::string(value);
-  const auto found = parsed.sectionIndex.find(foldedSection);
+  {
+    Load();
+    Parsed& parsed = *parsed_;
+    const auto found = parsed.sectionIndex.find(foldedSection);
 
-  // A new key in the file's last section goes to the end of the file: a list of numbered
-  // results written one by one then costs one append per entry, not a rewrite.
-  if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
-      !parsed.sections.back().keys.contains(foldedKey) && parsed.sections.back().lastLine + 1 == parsed.lines.size() &&
-      parsed.endsWithLineEnd) {
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-      const bool written = WriteAll(fd, newLine + "\r\n");
-      if (!written && ::ftruncate(fd, st.st_size) != 0) {
-        // Nothing more can be done for the file; the reader keeps its old view of it.
+    // A new key in the file's last section goes to the end of the file: a list of numbered
+    // results written one by one then costs one append per entry, not a rewrite.
+    if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
+        !parsed.sections.back().keys.contains(foldedKey) &&
+        parsed.sections.back().lastLine + 1 == parsed.lines.size() && parsed.endsWithLineEnd) {
+      const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+      struct stat st {};
+      if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+          static_cast<std::size_t>(st.st_size) == parsed.fileBytes) {
+        const bool written = WriteAll(fd, newLine + "\r\n");
+        if (!written && ::ftruncate(fd, st.st_size) != 0) {
+          // Nothing more can be done for the file; the reader keeps its old view of it.
+        }
+        if (::close(fd) != 0 || !written) return false;
+        parsed.fileBytes += newLine.size() + 2;
+        parsed.lines.push_back(newLine);
+        parsed.AddLine(parsed.lines.size() - 1);
+        return true;
       }
-      if (::close(fd) != 0 || !written) return false;
-      parsed.lines.push_back(newLine);
-      parsed.AddLine(parsed.lines.size() - 1);
-      return true;
+      if (fd >= 0) ::close(fd);
+      // The file went away, changed, or holds more than was parsed: rewrite it whole.
     }
-    if (fd >= 0) ::close(fd);
-    // The file went away or changed kind: fall back to a full rewrite.
   }
+
+  // Rewrite from the file as it is now, so that what others wrote since it was parsed stays.
+  parsed_.reset();
+  Load();
+  Parsed& parsed = *parsed_;
+  if (parsed.unreadable) return false;
+  const auto found = parsed.sectionIndex.find(foldedSection);
 
   std::vector<std::string> lines = parsed.lines;
   if (found == parsed.sectionIndex.end()) {
@@ -225,7 +244,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     ::unlink(tempPath.c_str());
     return false;
   }
-  parsed.Parse(text);
+  parsed.Parse(std::string_view(text).substr(0, text.find('\0')), text.size());
   return true;
 }
 

@@ -133,13 +133,38 @@ TEST(Profile, AppendAfterALastLineWithoutLineEndStartsANewLine) {
   EXPECT_EQ(other.ReadString("indice", "2"), "b");
 }
 
-TEST(Profile, WriteAfterTheFileWasDeletedRecreatesIt) {
+TEST(Profile, WriteToAFileWithAZeroByteKeepsWhatReadersSee) {
+  // Readers stop at the zero byte, so a key appended after it would be lost to them.
+  test::TempDir dir;
+  dir.Write("r.ini", std::string("[indice]\r\n1=a\r\n\0lixo\r\n", 17));
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("indice", "2", "b"));
+  const IniFile other(dir.Path() + "r.ini");
+  EXPECT_EQ(other.ReadString("indice", "1"), "a");
+  EXPECT_EQ(other.ReadString("indice", "2"), "b");
+}
+
+TEST(Profile, WriteAfterAnotherWriterChangedTheFileKeepsBoth) {
+  test::TempDir dir;
+  IniFile ini(dir.Path() + "r.ini");
+  ASSERT_TRUE(ini.WriteString("indice", "1", "a"));
+  IniFile other(dir.Path() + "r.ini");
+  ASSERT_TRUE(other.WriteString("indice", "9", "z"));
+  // The first reader's copy is stale: it must not append blindly after what it knows.
+  ASSERT_TRUE(ini.WriteString("indice", "2", "b"));
+  const IniFile fresh(dir.Path() + "r.ini");
+  EXPECT_EQ(fresh.ReadString("indice", "1"), "a");
+  EXPECT_EQ(fresh.ReadString("indice", "2"), "b");
+  EXPECT_EQ(fresh.ReadString("indice", "9"), "z");
+}
+
+TEST(Profile, WriteAfterTheFileWasDeletedStartsAfresh) {
   test::TempDir dir;
   IniFile ini(dir.Path() + "r.ini");
   ASSERT_TRUE(ini.WriteString("indice", "1", "a"));
   ASSERT_EQ(::unlink((dir.Path() + "r.ini").c_str()), 0);
   ASSERT_TRUE(ini.WriteString("indice", "2", "b"));
-  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n2=b\r\n");
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n2=b\r\n");
 }
 
 TEST(Profile, WriteFailsInAMissingFolder) {
