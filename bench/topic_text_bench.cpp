@@ -13,7 +13,8 @@ const std::string kHeader = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\f
 
 // An RTF body of about `length` bytes.
 std::string Body(int seed, std::size_t length) {
-  std::string body = "\r\n\\pard\\sb120\\qj{\\b Art. " + std::to_string(seed) + "\xBA} ";
+  std::string body = "\r\n\\pard\\sb120\\qj{\\b Art. ";
+  body.append(std::to_string(seed)).append("\xBA} ");
   while (body.size() + 6 < length) {
     body += (seed++ % 7 == 0) ? "{\\i condom\xEDnio} "
                               : "as partes comuns do edif\xED"
@@ -37,17 +38,18 @@ struct GeneratedData {
     for (int t = 1; t <= 10; ++t) {
       for (int c = 1; c <= 20; ++c) {
         for (int a = 1; a <= 25; ++a) {
-          dataText += "[" + std::to_string(t) + "-" + std::to_string(c) + "-" + std::to_string(a);
+          dataText.append("[").append(std::to_string(t)).append("-").append(std::to_string(c));
+          dataText.append("-").append(std::to_string(a));
           dataText += Body(++seed, perArticle);
         }
       }
     }
     std::string key = deepKey;
     for (int level = 1; level <= 31; ++level) {
-      dataText += "[" + key + Body(++seed, 100);
+      dataText.append("[").append(key).append(Body(++seed, 100));
       if (level < 31) key += "-1";
     }
-    dataText += "[" + lastKey + Body(++seed, 100);
+    dataText.append("[").append(lastKey).append(Body(++seed, 100));
   }
 };
 
