@@ -42,30 +42,57 @@ void AppendRun(std::vector<Run>& runs, Run run) {
   }
 }
 
-// Units [from, to) of a paragraph, cut out of its runs; `change` (when given) applies to them,
-// otherwise they are removed.
-void ReworkUnits(Paragraph& paragraph, int from, int to, void (*change)(CharFormat&, const void*), const void* value) {
-  std::vector<Run> runs;
-  runs.reserve(paragraph.runs.size() + 2);
+// Makes a run start at `unit` (splitting the run that holds it) and returns its index; the
+// number of runs when `unit` is the paragraph's end.
+std::size_t SplitAt(std::vector<Run>& runs, int unit) {
   int at = 0;
-  for (Run& run : paragraph.runs) {
-    const int size = static_cast<int>(run.text.size());
-    const int a = std::clamp(from - at, 0, size);
-    const int b = std::clamp(to - at, 0, size);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const int size = static_cast<int>(runs[i].text.size());
+    if (unit <= at) return i;
+    if (unit < at + size) {
+      const auto offset = static_cast<std::size_t>(unit - at);
+      Run tail{runs[i].text.substr(offset), runs[i].format};
+      runs[i].text.resize(offset);
+      runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
+      return i + 1;
+    }
     at += size;
-    if (a == b) {
-      AppendRun(runs, std::move(run));
-      continue;
-    }
-    AppendRun(runs, Run{run.text.substr(0, static_cast<std::size_t>(a)), run.format});
-    if (change != nullptr) {
-      Run middle{run.text.substr(static_cast<std::size_t>(a), static_cast<std::size_t>(b - a)), run.format};
-      change(middle.format, value);
-      AppendRun(runs, std::move(middle));
-    }
-    AppendRun(runs, Run{run.text.substr(static_cast<std::size_t>(b)), run.format});
   }
-  paragraph.runs = std::move(runs);
+  return runs.size();
+}
+
+// Joins neighbours of equal format among runs [first, last] and drops empty runs there.
+void JoinRuns(std::vector<Run>& runs, std::size_t first, std::size_t last) {
+  if (runs.empty()) return;
+  last = std::min(last, runs.size() - 1);
+  if (first > last) return;
+  std::size_t out = first;  // the next place for a kept run
+  for (std::size_t i = first; i <= last; ++i) {
+    if (runs[i].text.empty()) continue;
+    if (out > first && runs[out - 1].format == runs[i].format) {
+      runs[out - 1].text += runs[i].text;
+    } else {
+      if (out != i) runs[out] = std::move(runs[i]);
+      ++out;
+    }
+  }
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(out), runs.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+}
+
+// Units [from, to) of a paragraph: `change` (when given) applies to their format, otherwise
+// they are removed.
+void ReworkUnits(Paragraph& paragraph, int from, int to, void (*change)(CharFormat&, const void*), const void* value) {
+  if (from >= to) return;
+  std::vector<Run>& runs = paragraph.runs;
+  const std::size_t first = SplitAt(runs, from);
+  const std::size_t last = SplitAt(runs, to);
+  if (change != nullptr) {
+    for (std::size_t i = first; i < last; ++i) change(runs[i].format, value);
+  } else {
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.begin() + static_cast<std::ptrdiff_t>(last));
+  }
+  const std::size_t lastTouched = change != nullptr ? last : first;
+  JoinRuns(runs, first > 0 ? first - 1 : 0, lastTouched);
 }
 
 // The units of line `piece` of a paragraph: [first, second); second is where its \v stands
