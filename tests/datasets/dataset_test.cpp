@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "datasets/catalogue.h"
+#include "platform/ansi.h"
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
@@ -193,6 +196,104 @@ TEST(BundledData, TheCondominiumCodeReachesFourLevels) {
   EXPECT_FALSE(dataSet.headerText.empty());
   EXPECT_FALSE(dataSet.dataText.empty());
   EXPECT_GE(CollectTopicLevels(dataSet, "2-2").levelCount, 4);
+}
+
+}  // namespace
+}  // namespace qv::datasets
+
+namespace qv::datasets {
+namespace {
+
+void CollectKeys(const DataSet& dataSet, const std::string& prefix, std::vector<std::string>& keys) {
+  for (int n = 1; !TopicTitle(dataSet, ChildKey(prefix, n)).empty(); ++n) {
+    const std::string key = ChildKey(prefix, n);
+    keys.push_back(key);
+    if (KeyDepth(key) < kMaxLevels) CollectKeys(dataSet, key, keys);
+  }
+}
+
+bool Balanced(std::string_view rtf) {
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;  // an escaped brace or backslash is text
+    } else if (rtf[i] == '{') {
+      ++depth;
+    } else if (rtf[i] == '}' && --depth < 0) {
+      return false;
+    }
+  }
+  return depth == 0;
+}
+
+bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
+// The keys of the markers of a text, in order: "[" and the key, up to the first other character.
+std::vector<std::string> MarkerKeys(std::string_view text) {
+  std::vector<std::string> keys;
+  for (std::size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < text.size() && IsKeyChar(text[end])) ++end;
+    keys.emplace_back(text.substr(at + 1, end - at - 1));
+  }
+  return keys;
+}
+
+TEST(BundledData, EveryCodeKeepsTheDataRules) {
+  const std::string folder = QV_SOURCE_DIR "/dados/";
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(folder);
+  ASSERT_GE(codes.size(), 2u);
+  for (const CodeEntry& code : codes) {
+    SCOPED_TRACE(code.baseName);
+    const DataSet dataSet = OpenDataSetFromFolder(folder, code.baseName);
+    std::vector<std::string> keys;
+    CollectKeys(dataSet, "", keys);
+    ASSERT_FALSE(keys.empty());
+
+    // Windows-1252 with CR LF, not UTF-8.
+    const std::string index = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".idx"));
+    const std::string search = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".prc"));
+    for (const std::string* text : {&index, &search, &dataSet.dataText, &dataSet.headerText}) {
+      for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && (*text)[at - 1] == '\r');
+      }
+    }
+    EXPECT_FALSE(platform::Utf8To1252(index).has_value());
+
+    // The header opens a document that one body and "}" close; it defines font 0.
+    EXPECT_EQ(dataSet.headerText.rfind("{\\rtf1", 0), 0u);
+    EXPECT_NE(dataSet.headerText.find("{\\f0"), std::string::npos);
+    EXPECT_NE(dataSet.headerText.find("{\\colortbl"), std::string::npos);
+
+    // Markers in pre-order: the first occurrence of "[" + K is K's own marker or its first
+    // child's; bodies are balanced and hold bold and italic.
+    for (const std::string& key : keys) {
+      SCOPED_TRACE(key);
+      const std::size_t at = dataSet.dataText.find("[" + key);
+      ASSERT_NE(at, std::string::npos);
+      const std::size_t after = at + 1 + key.size();
+      if (after < dataSet.dataText.size() && IsKeyChar(dataSet.dataText[after])) {
+        EXPECT_EQ(dataSet.dataText.compare(at, key.size() + 3, "[" + key + "-1"), 0);
+      } else {
+        const std::size_t next = dataSet.dataText.find('[', after);
+        const std::string_view body = std::string_view(dataSet.dataText).substr(after, next - after);
+        EXPECT_TRUE(Balanced(body));
+        EXPECT_TRUE(Balanced(dataSet.headerText + std::string(body) + "}"));
+      }
+    }
+    EXPECT_NE(dataSet.dataText.find("{\\b "), std::string::npos);
+    EXPECT_NE(dataSet.dataText.find("{\\i "), std::string::npos);
+
+    // The search text has one marker line per body, in the same order, each a key of the index.
+    std::vector<std::string> searchKeys;
+    for (std::size_t line = 0; line < search.size();) {
+      const std::size_t end = search.find("\r\n", line);
+      if (search[line] == '[') searchKeys.push_back(search.substr(line + 1, end - line - 1));
+      line = end == std::string::npos ? search.size() : end + 2;
+    }
+    EXPECT_EQ(searchKeys, MarkerKeys(dataSet.dataText));
+    for (const std::string& key : searchKeys) EXPECT_FALSE(TopicTitle(dataSet, key).empty()) << key;
+  }
 }
 
 }  // namespace
