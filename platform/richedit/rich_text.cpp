@@ -275,6 +275,8 @@ void RichText::Clear() { SetDocument(Document{}); }
 void RichText::SetDocument(Document document) {
   document_ = std::move(document);
   if (document_.paragraphs.empty()) document_.paragraphs.emplace_back();
+  // A model from elsewhere may hold empty runs or neighbours of one format.
+  for (Paragraph& paragraph : document_.paragraphs) JoinRuns(paragraph.runs, 0, paragraph.runs.size());
   selStart_ = 0;
   selLength_ = 0;
   Reindex();

@@ -63,7 +63,8 @@ class RichText {
 
   // The model, for a renderer.
   const Document& document() const { return document_; }
-  // Replaces the model (the selection collapses to 0).
+  // Replaces the model, dropping empty runs and joining neighbours of one format (the
+  // selection collapses to 0).
   void SetDocument(Document document);
 
  private:

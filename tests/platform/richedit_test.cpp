@@ -379,6 +379,21 @@ TEST(RichText, UpperCaseAndSetText) {
   EXPECT_EQ(rich.document().paragraphs[1].format.alignment, Alignment::kCenter);
 }
 
+TEST(RichText, SetDocumentTidiesRuns) {
+  Document document;
+  const CharFormat bold{"Arial", 20, {true, false, false, false}, {}};
+  document.paragraphs[0].runs = {{u"", {}}, {u"a", bold}, {u"b", bold}, {u"", {}}, {u"c", {}}};
+  document.paragraphs.push_back(Paragraph{{}, {{u"", bold}}});
+  RichText rich;
+  rich.SetDocument(document);
+  ASSERT_EQ(rich.document().paragraphs.size(), 2u);
+  EXPECT_EQ(rich.document().paragraphs[0].runs, (std::vector<platform::Run>{{u"ab", bold}, {u"c", {}}}));
+  EXPECT_TRUE(rich.document().paragraphs[1].runs.empty());
+  EXPECT_EQ(rich.LinesCount(), 1);
+  rich.SetDocument(Document{{}});
+  EXPECT_EQ(rich.document(), Document{});
+}
+
 TEST(RichText, FilesLoadAndSave) {
   test::TempDir dir;
   const std::string path = dir.Path() + "topic.rtf";
