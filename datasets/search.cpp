@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "datasets/plain_search.h"
 #include "platform/files.h"
 
 namespace qv::datasets {
@@ -31,15 +32,15 @@ class WordFinder {
     }
     const char* const begin = lines.front().data();
     buffer_ = std::string_view(begin, static_cast<std::size_t>(lines.back().data() + lines.back().size() - begin));
-    nextHit_ = buffer_.find(word_);
+    nextHit_ = FindPlain(buffer_, word_);
   }
 
   bool In(std::string_view line) {
     if (word_.empty() || line.size() < word_.size()) return false;
-    if (buffer_.data() == nullptr) return line.find(word_) != std::string_view::npos;
+    if (buffer_.data() == nullptr) return FindPlain(line, word_) != std::string_view::npos;
     // nextHit_ is the first place of the word at or after the start of an earlier line.
     const auto start = static_cast<std::size_t>(line.data() - buffer_.data());
-    if (nextHit_ != std::string_view::npos && nextHit_ < start) nextHit_ = buffer_.find(word_, start);
+    if (nextHit_ != std::string_view::npos && nextHit_ < start) nextHit_ = FindPlain(buffer_, word_, start);
     return nextHit_ != std::string_view::npos && nextHit_ + word_.size() <= start + line.size();
   }
 

@@ -1,22 +1,14 @@
 #include "datasets/topic_text.h"
 
-#include <cstring>
 #include <string>
 
+#include "datasets/plain_search.h"
 #include "platform/ansi.h"
 
 namespace qv::datasets {
 namespace {
 
 constexpr std::size_t kNotFound = std::string_view::npos;
-
-// First occurrence of `needle` in `haystack` at or after `from`.
-std::size_t FindFrom(std::string_view haystack, std::string_view needle, std::size_t from) {
-  if (needle.empty() || from > haystack.size() || needle.size() > haystack.size() - from) return kNotFound;
-  const void* hit = ::memmem(haystack.data() + from, haystack.size() - from, needle.data(), needle.size());
-  if (hit == nullptr) return kNotFound;
-  return static_cast<std::size_t>(static_cast<const char*>(hit) - haystack.data());
-}
 
 std::string ErrorDocument(std::string_view headerText) {
   std::string document;
@@ -40,13 +32,13 @@ std::string ExtractTopic(std::string_view dataText, std::string_view headerText,
   // from the start would, in time linear in the text even for absurdly deep chains. The marker
   // grows at every turn and one longer than the text cannot occur, so the loop ends.
   std::size_t lastHit = kNotFound;
-  std::size_t at = FindFrom(dataText, marker, 0);
+  std::size_t at = FindPlain(dataText, marker, 0);
   while (at != kNotFound) {
     lastHit = at;
     const std::size_t end = at + marker.size();
     marker.append("-1");
     const bool extendsInPlace = dataText.size() - end >= 2 && dataText[end] == '-' && dataText[end + 1] == '1';
-    at = extendsInPlace ? at : FindFrom(dataText, marker, at + 1);
+    at = extendsInPlace ? at : FindPlain(dataText, marker, at + 1);
   }
 
   // Step back: cut before the last "-". After a descent this undoes exactly its last step,
@@ -55,7 +47,7 @@ std::string ExtractTopic(std::string_view dataText, std::string_view headerText,
   if (dash == std::string::npos) return ErrorDocument(headerText);
   const bool descended = lastHit != kNotFound;
   marker.resize(dash);
-  const std::size_t position = descended ? lastHit : FindFrom(dataText, marker, 0);
+  const std::size_t position = descended ? lastHit : FindPlain(dataText, marker, 0);
   if (position == kNotFound) return ErrorDocument(headerText);
 
   std::string_view body = dataText.substr(position + marker.size());
@@ -74,10 +66,10 @@ std::vector<Range> HighlightRanges(std::string_view text, std::string_view word)
   const std::string upperWord = platform::UpperCase1252(word);
   // Going on right after each hit is the same as testing every position and skipping the
   // length of the word after a match.
-  std::size_t at = FindFrom(upperText, upperWord, 0);
+  std::size_t at = FindPlain(upperText, upperWord, 0);
   while (at != kNotFound) {
     ranges.push_back(Range{static_cast<int>(at), static_cast<int>(upperWord.size())});
-    at = FindFrom(upperText, upperWord, at + upperWord.size());
+    at = FindPlain(upperText, upperWord, at + upperWord.size());
   }
   return ranges;
 }

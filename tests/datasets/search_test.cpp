@@ -192,6 +192,13 @@ TEST_F(SearchTest, LinesHeldApartAgreeOnRandomTexts) {
   }
 }
 
+TEST_F(SearchTest, RepetitiveWordsEnd) {
+  UseIndex("1=Um\r\n");
+  const std::string text = "[1\r\n" + std::string(1'000'000, 'A') + "\r\n";
+  EXPECT_TRUE(Scan(text, std::string(400'000, 'A') + "B").empty());
+  EXPECT_EQ(Keys(Scan(text, std::string(400'000, 'A'))), std::vector<std::string>{"1"});
+}
+
 TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
 
 TEST_F(SearchTest, ResultsFileRoundTrip) {

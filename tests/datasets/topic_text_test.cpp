@@ -156,6 +156,18 @@ TEST(ExtractTopic, AgreesWithTheLiteralDescentOnRandomTexts) {
   }
 }
 
+TEST(ExtractTopic, KeysFullOfBracketsEnd) {
+  const std::string brackets(1'000'000, '[');
+  EXPECT_EQ(ExtractTopic(brackets, kHeader, std::string(400'000, '[')), kHeader + "}");
+  EXPECT_EQ(ExtractTopic(brackets, kHeader, std::string(400'000, '[') + "1"), ErrorDocument());
+}
+
+TEST(HighlightRanges, RepetitiveWordsEnd) {
+  const std::string text(100'000, 'a');
+  EXPECT_TRUE(HighlightRanges(text, std::string(50'000, 'a') + "b").empty());
+  EXPECT_EQ(HighlightRanges(text, std::string(50'000, 'A')), (std::vector<Range>{{0, 50'000}, {50'000, 50'000}}));
+}
+
 TEST(HighlightRanges, Examples) {
   struct Case {
     std::string text;
