@@ -10,7 +10,7 @@
 namespace qv::platform {
 namespace {
 
-// Files larger than this are not documents anyone reads in a control.
+// Files larger than this are not documents anyone reads in a control; they fail to load.
 constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 int UnitCount(const Paragraph& paragraph) {
@@ -130,7 +130,16 @@ std::string Units1252(const Paragraph& paragraph, int from, int to) {
 
 bool RichText::LoadFromFile(const std::string& path) {
   if (!FileExists(path)) return false;
-  LoadFromString(ReadWholeFile(path, kMaxFileBytes));
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  std::string bytes;
+  char buffer[65536];
+  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+    bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
+    if (bytes.size() > kMaxFileBytes) return false;
+  }
+  if (file.bad()) return false;
+  LoadFromString(bytes);
   return true;
 }
 

@@ -404,7 +404,13 @@ TEST(RichText, FilesLoadAndSave) {
   RichText loaded;
   ASSERT_TRUE(loaded.LoadFromFile(path));
   EXPECT_EQ(loaded.document(), Sample());
+  EXPECT_FALSE(loaded.LoadFromFile(dir.Path()));  // a folder
+  EXPECT_EQ(loaded.document(), Sample());
   EXPECT_FALSE(rich.SaveToFile(dir.Path() + "missing/topic.rtf"));
+
+  // A zero byte does not end the document.
+  ASSERT_TRUE(loaded.LoadFromFile(dir.Write("zero.rtf", std::string("{\\rtf1 a\0b\\par c}", 17))));
+  EXPECT_EQ(loaded.Text(), "ab\r\nc");
 }
 
 }  // namespace
