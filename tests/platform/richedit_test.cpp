@@ -63,9 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{R"({\rtf1 \foo\bar12 x\zzz-4 y})", u"xy"},
                     TextCase{R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})",
                              u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
-                    TextCase{"{\\rtf1 a\tb}", u"a\tb"}, TextCase{R"({\rtf1 a\'01\'0b\'0d\u10?b})", u"ab"},
-                    TextCase{R"({\rtf1 a}trailing})", u"a"}, TextCase{R"({\rtf1 {\b bold}} more})", u"bold"},
-                    TextCase{R"({\rtf1 a\'zzb\'4)", u"azzb4"}));
+                    TextCase{"{\\rtf1 a\tb}", u"a\tb"},
+                    TextCase{R"({\rtf1 \trowd\cellx100 a\cell b\cell\row c})", u"a\tb\t|c"},
+                    TextCase{R"({\rtf1 {\pntext 1.\tab}item})", u"1.\titem"},
+                    TextCase{R"({\rtf1 a\'01\'0b\'0d\u10?b})", u"ab"}, TextCase{R"({\rtf1 a}trailing})", u"a"},
+                    TextCase{R"({\rtf1 {\b bold}} more})", u"bold"}, TextCase{R"({\rtf1 a\'zzb\'4)", u"azzb4"}));
 
 TEST(Reader, TextNotStartingAsRtfIsPlainText) {
   EXPECT_EQ(Plain(ReadRtf("linha 1\r\nlinha\t2\rtr\xEAs\nfim")), u"linha 1|linha\t2|tr\u00EAs|fim");
