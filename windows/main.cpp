@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QWindow>
 #include <algorithm>
 
 #include "platform/ansi.h"
@@ -223,14 +224,15 @@ void TformLeis::TopicComboChange(QObject*) {}
 bool TformLeis::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
-      FitOpeningSize();
       vcl::CentreOnScreen(this);
+      if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);  // for its exposure
       activateWindow();  // showing activates it even where no window manager does
       break;
     case QEvent::Move:
     case QEvent::WindowActivate:
-      // The window system may tell us the size of its frame only after the window is shown.
-      FitOpeningSize();
+      // The size of the frame is known only once the window is on the screen (a window
+      // manager reports it after it has framed the window).
+      if (windowHandle() != nullptr && windowHandle()->isExposed()) FitOpeningSize();
       break;
     default:
       break;
@@ -238,10 +240,19 @@ bool TformLeis::event(QEvent* event) {
   return vcl::Form::event(event);
 }
 
+bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+    QMetaObject::invokeMethod(this, &TformLeis::FitOpeningSize, Qt::QueuedConnection);
+  }
+  return vcl::Form::eventFilter(watched, event);
+}
+
 void TformLeis::FitOpeningSize() {
   const QSize outer = OuterSize();
   if (outer.width() >= kFloorWidth && outer.height() >= kFloorHeight) return;
-  SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight));
+  if (SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight))) {
+    vcl::CentreOnScreen(this);
+  }
 }
 
 // Closing the main window ends the program; the windows are destroyed after the event loop.

@@ -87,6 +87,7 @@ class TformLeis : public vcl::Form {
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateDesign();

@@ -43,6 +43,15 @@ class MainWindowTest : public ::testing::Test {
     QApplication::processEvents();  // the queued request to end that a close leaves behind
   }
 
+  // Shows the window and waits until it has its opening size (reached once it is on the
+  // screen and its frame is known).
+  bool ShowAtOpeningSize() {
+    window->show();
+    return QTest::qWaitForWindowActive(window.get()) && QTest::qWaitFor([this] {
+             return window->OuterSize().width() >= 640 && window->OuterSize().height() >= 440;
+           });
+  }
+
   test::TempDir temp;
   std::unique_ptr<TformLeis> window;
 };
@@ -218,8 +227,7 @@ TEST_F(MainWindowTest, FormCanResizeJudgesTheOuterSizeAgainstTheFloor) {
 }
 
 TEST_F(MainWindowTest, ARefusedSizeLeavesSizeAndPlaceAlone) {
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(ShowAtOpeningSize());
   const QRect before = window->frameGeometry();
   EXPECT_FALSE(window->SetOuterSize(639, 600));
   EXPECT_FALSE(window->SetOuterSize(800, 439));
@@ -235,18 +243,14 @@ TEST_F(MainWindowTest, ARefusedSizeLeavesSizeAndPlaceAlone) {
 // The designed client area with a frame that adds less than 7 by 27 pixels lies below the
 // floor; the window opens at the floor instead, whatever the frame.
 TEST_F(MainWindowTest, OpensNoSmallerThanTheFloor) {
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(ShowAtOpeningSize());
   const QSize frame = window->FrameExtra();
-  EXPECT_GE(window->OuterSize().width(), 640);
-  EXPECT_GE(window->OuterSize().height(), 440);
   EXPECT_EQ(window->width(), std::max(633, 640 - frame.width()));
   EXPECT_EQ(window->height(), std::max(413, 440 - frame.height()));
 }
 
 TEST_F(MainWindowTest, DockedPanelsAndButtonsFollowTheWindowSize) {
-  window->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  ASSERT_TRUE(ShowAtOpeningSize());
   ASSERT_TRUE(window->SetOuterSize(800, 600));
   QApplication::processEvents();
   const int width = window->width();
