@@ -4,7 +4,15 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QWidget>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace qv::vcl {
 
@@ -17,6 +25,37 @@ void Terminate() {
     QMetaObject::invokeMethod(app, &QCoreApplication::quit, Qt::QueuedConnection);
   }
 }
+
+#ifdef Q_OS_UNIX
+namespace {
+
+int signalPipe[2] = {-1, -1};
+
+// Only async-signal-safe work here: the event loop reads the byte and does the rest.
+void OnSignal(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(signalPipe[0], &byte, 1);
+}
+
+}  // namespace
+
+void TerminateOnSignals() {
+  if (signalPipe[0] != -1 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[1], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char byte;
+    [[maybe_unused]] const ssize_t read = ::read(signalPipe[1], &byte, 1);
+    Terminate();
+  });
+  struct sigaction action = {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+#else
+void TerminateOnSignals() {}
+#endif
 
 bool DisplayAvailable() {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)

@@ -17,6 +17,10 @@ void ProcessMessages();
 // in the event loop, so the handler that asks finishes first.
 void Terminate();
 
+// From now on an interrupt, termination or hang-up signal asks the application to end, as
+// Terminate does, so that the ordinary shutdown runs and the program's temporary files go.
+void TerminateOnSignals();
+
 // True when a window system can be reached (a display, a Wayland socket, or a platform
 // named in QT_QPA_PLATFORM). Without one Qt would abort with a screenful of messages.
 bool DisplayAvailable();

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  qv::vcl::TerminateOnSignals();
   const qv::platform::PrivateTempDir tempDir;  // removed with its content when the program ends
   qv::windows::StartUpOptions options;
   options.tempDir = tempDir.Path();

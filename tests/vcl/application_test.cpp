@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <csignal>
 
 namespace qv::vcl {
 namespace {
@@ -32,6 +33,17 @@ TEST(Terminate, TakesEffectWhenControlIsBackInTheEventLoop) {
 // as soon as it runs.
 TEST(Terminate, AskedBeforeTheLoopEndsItAtOnce) {
   Terminate();
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
+  watchdog.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Ctrl+C in a terminal, or the session ending, runs the ordinary shutdown instead of killing
+// the program on the spot.
+TEST(TerminateOnSignals, ATerminationSignalEndsTheEventLoop) {
+  TerminateOnSignals();
+  QTimer::singleShot(0, [] { std::raise(SIGTERM); });
   QTimer watchdog;
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
   watchdog.start(5000);
