@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
 
 #include "platform/ansi.h"
 #include "platform/files.h"
@@ -159,8 +160,7 @@ void TformLeis::FormCreate(QObject*) {
   };
   chain(LoadTxt);
   for (vcl::ComboBox* combo : topicCombos) chain(combo);
-  for (QWidget* next : {static_cast<QWidget*>(comboCodigos), static_cast<QWidget*>(buttonProcurar),
-                        static_cast<QWidget*>(buttonSair), static_cast<QWidget*>(buttonCreditos)}) {
+  for (QWidget* next : std::initializer_list<QWidget*>{comboCodigos, buttonProcurar, buttonSair, buttonCreditos}) {
     chain(next);
   }
 
