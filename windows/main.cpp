@@ -2,22 +2,29 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QStringList>
 #include <QWindow>
 #include <algorithm>
+#include <cstdio>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
+#include "datasets/search.h"
+#include "datasets/topic_display.h"
+#include "datasets/topic_text.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "vcl/application.h"
 #include "vcl/combo_box.h"
+#include "vcl/find_dialog.h"
 #include "vcl/label.h"
 #include "vcl/message_box.h"
 #include "vcl/panel.h"
+#include "vcl/rich_edit.h"
 #include "windows/creditos.h"
 #include "windows/design.h"
 
@@ -51,6 +58,17 @@ QLabel* Logo(QWidget* parent, const QString& asset, int left, int top, int width
 }
 
 QString FromAnsi(const std::string& text) { return QString::fromStdString(platform::Utf8From1252(text)); }
+
+const QString kCaptionProcurar = QStringLiteral("&Procurar palavra");
+const QString kTitleTree = QStringLiteral(" - Procura por tópicos");
+
+// Creates the file anew and writes the bytes exactly; false when any step fails.
+bool WriteFileExactly(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
 
 }  // namespace
 
@@ -115,25 +133,25 @@ void TformLeis::CreateDesign() {
   connect(buttonSair, &QPushButton::clicked, this, [this] { buttonSairClick(buttonSair); });
 }
 
-// The view and the hidden loading control; both become the rich-text control later, with
-// the same places and settings.
+// The view of the topic, the hidden control that each topic passes through, and the find
+// dialog of the word search.
 void TformLeis::CreateTextControls() {
-  Texto = new QTextEdit(panelBaseTexto);
-  Texto->setFrameShape(QFrame::NoFrame);
-  Texto->setReadOnly(true);
-  Texto->setLineWrapMode(QTextEdit::WidgetWidth);
-  Texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Texto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Texto->setPlainText(QStringLiteral("Texto"));
+  Texto = new vcl::TRichEdit(panelBaseTexto);
+  Texto->SetReadOnly(true);
+  Texto->SetWordWrap(true);
+  Texto->SetScrollBars(vcl::ScrollStyle::Vertical);
+  Texto->LoadPlainText("Texto");
   vcl::SetAlign(Texto, vcl::Align::Client);
 
-  LoadTxt = new QTextEdit(panelCombo);
-  LoadTxt->setFrameShape(QFrame::NoFrame);
-  LoadTxt->setReadOnly(true);
-  LoadTxt->setLineWrapMode(QTextEdit::NoWrap);
-  LoadTxt->setPlainText(QStringLiteral("LoadTxt"));
+  LoadTxt = new vcl::TRichEdit(panelCombo);
+  LoadTxt->SetReadOnly(true);
+  LoadTxt->SetWordWrap(false);
+  LoadTxt->SetScrollBars(vcl::ScrollStyle::None);
+  LoadTxt->LoadPlainText("LoadTxt");
   LoadTxt->setGeometry(176, 2, 97, 46);
   LoadTxt->hide();
+
+  FindDialog = new vcl::TFindDialog(this);
 }
 
 void TformLeis::FormCreate(QObject*) {
@@ -189,7 +207,103 @@ void TformLeis::FormCanResize(QObject*, int& newWidth, int& newHeight, bool& res
   if (newWidth < kFloorWidth || newHeight < kFloorHeight) resize = false;
 }
 
-void TformLeis::comboCodigosChange(QObject*) {}
+void TformLeis::comboCodigosChange(QObject*) {
+  searchMode = false;
+  buttonProcurar->setText(kCaptionProcurar);
+  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+  currentCode = std::clamp(comboCodigos->currentIndex(), 0, kTopicLevels - 1);
+  dataSet.indexIni.reset();
+  searchIni.reset();
+  const std::string results = TempFilePath("~temp.ini");
+  if (!results.empty() && platform::FileExists(results)) platform::DeleteFile(results);
+  dataSet = datasets::OpenDataSet(appDir, codeFiles[currentCode]);
+  BuildTopicLevels({});
+  topicCombos[0]->setCurrentIndex(0);
+  TopicComboChange(topicCombos[0]);
+}
+
+void TformLeis::BuildTopicLevels(const std::string& prefix) {
+  const int depth = datasets::KeyDepth(prefix);
+  const datasets::TopicLevels collected = datasets::CollectTopicLevels(dataSet, prefix);
+  for (int n = depth + 1; n <= std::min(levelCount, kTopicLevels); ++n) topicCombos[n - 1]->hide();
+  int n = depth;
+  for (const std::vector<std::string>& titles : collected.levels) {
+    if (++n > kTopicLevels) break;
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(titles.size()));
+    for (const std::string& title : titles) items.append(FromAnsi(title));
+    vcl::ComboBox* combo = topicCombos[n - 1];
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(0);
+    combo->show();
+  }
+  const int count = std::min(collected.levelCount, kTopicLevels);
+  // Without any level (an index without topic 1) the panel keeps its designed height, which
+  // leaves room for the title line and the logos.
+  SetLevelHeights(std::max(count, 1));
+  levelCount = count;
+}
+
+void TformLeis::SetLevelHeights(int levels) {
+  imageLogo->resize(imageLogo->width(), 43 + 22 * (levels - 1));
+  ImageLogo2->resize(ImageLogo2->width(), imageLogo->height());
+  panelCombo->resize(panelCombo->width(), 50 + 22 * (levels - 1));
+}
+
+void TformLeis::TopicComboChange(QObject* sender) {
+  const auto* changed = qobject_cast<vcl::ComboBox*>(sender);
+  const int level = changed != nullptr ? std::clamp(changed->Tag(), 1, kTopicLevels) : 1;
+  const int chosen = topicCombos[0]->currentIndex() + 1;
+
+  if (searchMode && searchIni != nullptr) {
+    ShowTopic(dataSet.dataText, datasets::ReadResultEntry(*searchIni, chosen));
+    return;
+  }
+  // An index without topic 1 has no lists to choose from (list 1 may still hold the items of
+  // the code before): the view stays empty.
+  if (levelCount < 1) {
+    Texto->Clear();
+    return;
+  }
+  std::vector<int> positions;
+  positions.reserve(kTopicLevels);
+  for (int n = 1; n <= level; ++n) positions.push_back(topicCombos[n - 1]->currentIndex() + 1);
+  std::string key = datasets::ComposeKey(positions);
+  BuildTopicLevels(key);
+  for (int n = level + 1; n <= levelCount; ++n) {
+    key += '-';
+    key += std::to_string(topicCombos[n - 1]->currentIndex() + 1);
+  }
+  ShowTopic(dataSet.dataText, key);
+}
+
+void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
+  const std::string document = datasets::ExtractTopic(text, dataSet.headerText, key);
+  Texto->Clear();
+
+  // The document goes to the staging file as it is, whatever its length.
+  const std::string staging = TempFilePath("~temp.rtf");
+  bool shown = !staging.empty() && WriteFileExactly(staging, document) && LoadTxt->LinesLoadFromFile(staging);
+  if (shown) {
+    datasets::RemoveLeadingBlankLines(LoadTxt->Engine());
+    if (searchMode) datasets::MarkWord(LoadTxt->Engine(), SearchWord());
+    LoadTxt->Changed();
+    shown = LoadTxt->LinesSaveToFile(staging) && Texto->LinesLoadFromFile(staging);
+  }
+  if (!shown) {
+    vcl::ErrorBox(this, QStringLiteral("Erro na exibição do tópico."));
+    vcl::Terminate();
+    return;
+  }
+  platform::DeleteFile(staging);
+}
+
+std::string TformLeis::SearchWord() const {
+  // A character the code page cannot hold stands in no data text: such a word finds nothing.
+  if (!platform::Utf8To1252(FindDialog->FindText().toStdString())) return {};
+  return FindDialog->FindText1252();
+}
 
 void TformLeis::FormDestroy(QObject*) {
   delete formCreditos;
@@ -218,8 +332,6 @@ void TformLeis::FindDialogFind(QObject*) {}
 void TformLeis::buttonCreditosClick(QObject*) {
   if (formCreditos != nullptr) formCreditos->exec();
 }
-
-void TformLeis::TopicComboChange(QObject*) {}
 
 bool TformLeis::event(QEvent* event) {
   switch (event->type()) {

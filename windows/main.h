@@ -8,18 +8,19 @@
 #include <vector>
 
 #include "datasets/catalogue.h"
+#include "datasets/dataset.h"
 #include "platform/profile.h"
 #include "vcl/form.h"
 
-class QDialog;
 class QLabel;
 class QPushButton;
-class QTextEdit;
 
 namespace qv::vcl {
 class ComboBox;
 class Label;
 class Panel;
+class TFindDialog;
+class TRichEdit;
 }  // namespace qv::vcl
 
 namespace qv::windows {
@@ -53,14 +54,14 @@ class TformLeis : public vcl::Form {
   vcl::Panel* panelCombo;
   vcl::Panel* panelButtons;
   vcl::Panel* panelBaseTexto;
-  QTextEdit* Texto;  // stands in for the rich-text view until the topic view lands
+  vcl::TRichEdit* Texto;
   vcl::ComboBox* comboCodigos;
   QPushButton* buttonProcurar;
   QPushButton* buttonSair;
   vcl::Label* labelTitulo;
   QLabel* imageLogo;
-  QTextEdit* LoadTxt;             // stands in for the hidden rich-text control until the topic view lands
-  QDialog* FindDialog = nullptr;  // the find dialog arrives with the search flow
+  vcl::TRichEdit* LoadTxt;
+  vcl::TFindDialog* FindDialog;
   QPushButton* buttonCreditos;
   QLabel* ImageLogo2;
 
@@ -93,6 +94,14 @@ class TformLeis : public vcl::Form {
   void CreateDesign();
   void CreateTextControls();
   void TopicComboChange(QObject* sender);
+  // Refills the topic lists below `prefix` along first children and sizes the top panel.
+  void BuildTopicLevels(const std::string& prefix);
+  // Shows the topic `key` of `text` through the staging file and the hidden control.
+  void ShowTopic(const std::string& text, const std::string& key);
+  // Sets the heights of the top panel and the logos for `levels` topic lists.
+  void SetLevelHeights(int levels);
+  // The find dialog's word in Windows-1252; empty when the code page cannot hold it.
+  std::string SearchWord() const;
   // Grows the window to the floor when the frame the window system adds leaves it short.
   void FitOpeningSize();
   // Path of one of the temporary files inside the private temporary folder; empty without one.
@@ -100,10 +109,8 @@ class TformLeis : public vcl::Form {
 
   std::array<vcl::ComboBox*, kTopicLevels> topicCombos{};
   std::array<std::string, kTopicLevels> codeFiles;  // base names, at most 50 characters each
-  std::string dataText;
-  std::string headerText;
+  datasets::DataSet dataSet;                        // the open code: indexIni, headerText, dataText
   std::unique_ptr<platform::IniFile> searchIni;
-  std::unique_ptr<platform::IniFile> indexIni;
   bool searchMode = false;
   int currentCode = 0;
   int levelCount = 0;
@@ -112,6 +119,8 @@ class TformLeis : public vcl::Form {
   std::string tempDir;
   CatalogueLoader loadCatalogue;
   std::string programDir;  // given at construction; FormCreate takes it into appDir
+
+  friend struct TformLeisProbe;  // tests reach the state through it
 };
 
 extern TformLeis* formLeis;

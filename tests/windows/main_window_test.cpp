@@ -13,8 +13,10 @@
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "vcl/combo_box.h"
+#include "vcl/find_dialog.h"
 #include "vcl/label.h"
 #include "vcl/panel.h"
+#include "vcl/rich_edit.h"
 #include "windows/creditos.h"
 #include "windows/main.h"
 
@@ -130,7 +132,8 @@ TEST_F(MainWindowTest, ControlSettings) {
   EXPECT_EQ(w.panelBaseTexto->BorderWidth(), 3);
   EXPECT_EQ(w.panelCombo->palette().color(QPalette::Window), QColor(Qt::white));
   EXPECT_EQ(w.panelBaseTexto->palette().color(QPalette::Window), QColor(Qt::white));
-  EXPECT_EQ(w.FindDialog, nullptr);
+  ASSERT_NE(w.FindDialog, nullptr);
+  EXPECT_TRUE(w.FindDialog->isHidden());
 }
 
 TEST_F(MainWindowTest, CaptionsAndAccessKeys) {

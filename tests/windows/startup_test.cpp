@@ -186,11 +186,12 @@ class CloseTest : public StartUpTest, public ::testing::WithParamInterface<Close
 // system menu's close both arrive as one) all end the program through FormDestroy.
 TEST_P(CloseTest, EndsTheProgramThroughFormDestroy) {
   temp.Write("~temp.qvl", "x");
-  temp.Write("~temp.ini", "[indice]\r\n1=1\r\n");
   QPointer<TformCreditos> credits;
   bool ready = false;
   const int status = RunProgram(options, [&] {
     ready = QTest::qWaitFor(HandedOver) && QTest::qWaitFor([] { return formLeis->isActiveWindow(); });
+    // Results of a search, written after the first code has opened (which deletes them).
+    temp.Write("~temp.ini", "[indice]\r\n1=1\r\n");
     credits = formCreditos;
     switch (GetParam()) {
       case CloseBy::ButtonSair:
