@@ -4,12 +4,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStringList>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "vcl/rich_edit.h"
 #include "windows/creditos.h"
 #include "windows/design.h"
+#include "windows/status.h"
 
 namespace qv::windows {
 
@@ -61,6 +64,7 @@ QString FromAnsi(const std::string& text) { return QString::fromStdString(platfo
 
 const QString kCaptionProcurar = QStringLiteral("&Procurar palavra");
 const QString kTitleTree = QStringLiteral(" - Procura por tópicos");
+const QString kCaptionExibir = QStringLiteral("&Exibir todos os tópicos");
 
 // Creates the file anew and writes the bytes exactly; false when any step fails.
 bool WriteFileExactly(const std::string& path, std::string_view bytes) {
@@ -68,6 +72,18 @@ bool WriteFileExactly(const std::string& path, std::string_view bytes) {
   if (file == nullptr) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   return std::fclose(file) == 0 && written;
+}
+
+// The whole file, up to its first zero byte as every data file is read; nothing when it is
+// missing or cannot be read (an empty file is an empty text).
+std::optional<std::string> ReadSearchText(const std::string& path) {
+  if (!platform::FileExists(path)) return std::nullopt;
+  QFile file(QFile::decodeName(path.c_str()));
+  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) return std::nullopt;
+  const qsizetype zero = bytes.indexOf('\0');
+  return std::string(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
 }
 
 }  // namespace
@@ -152,6 +168,11 @@ void TformLeis::CreateTextControls() {
   LoadTxt->hide();
 
   FindDialog = new vcl::TFindDialog(this);
+  FindDialog->OnFind = [this](QObject* sender) { FindDialogFind(sender); };
+  // Closed without a search: the button's caption and its next press agree again.
+  FindDialog->OnCancel = [this](QObject*) {
+    if (searchIni == nullptr) searchMode = false;
+  };
 }
 
 void TformLeis::FormCreate(QObject*) {
@@ -325,9 +346,117 @@ void TformLeis::FormActivate(QObject*) {
 
 void TformLeis::buttonSairClick(QObject*) { close(); }
 
-void TformLeis::buttonProcurarClick(QObject*) {}
+void TformLeis::buttonProcurarClick(QObject*) {
+  searchMode = !searchMode;
+  if (searchMode) {
+    if (!FindDialog->Execute()) searchMode = false;
+    return;
+  }
+  comboCodigosChange(comboCodigos);
+  buttonProcurar->setText(kCaptionProcurar);
+  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+}
 
-void TformLeis::FindDialogFind(QObject*) {}
+void TformLeis::FindDialogFind(QObject*) {
+  searchMode = true;
+  buttonProcurar->setText(kCaptionExibir);
+  labelTitulo->setText(comboCodigos->currentText() + QStringLiteral(" - Procura por: \"") + FindDialog->FindText() +
+                       QStringLiteral("\""));
+  FindDialog->CloseDialog();
+  const std::string word = platform::UpperCase1252(SearchWord());
+
+  const std::optional<std::string> text =
+      ReadSearchText(datasets::CodeFilePath(appDir, codeFiles[currentCode], ".prc"));
+  if (!text) {
+    EndFailedSearch(QStringLiteral("Erro na leitura do texto de procura."));
+    return;
+  }
+  LoadTxt->LoadPlainText(*text);
+  LoadTxt->UpperCase();
+  const std::string resultsPath = TempFilePath("~temp.ini");
+  if (!resultsPath.empty()) searchIni = datasets::ResetResultsFile(resultsPath);
+  if (searchIni == nullptr) {
+    EndFailedSearch(QStringLiteral("Erro na gravação dos resultados da procura."));
+    return;
+  }
+  const std::string upperText = LoadTxt->Text();
+  const std::vector<std::string_view> lines = datasets::SplitLines(upperText);
+
+  QProgressBar* bar = formStatus != nullptr ? formStatus->Status : nullptr;
+  if (bar != nullptr) {
+    bar->setValue(0);
+    if (!lines.empty()) bar->setMaximum(static_cast<int>(lines.size()) - 1);
+  }
+  setEnabled(false);
+  if (formStatus != nullptr) formStatus->show();
+
+  // List 1 as it stood, to put back if the results cannot be written.
+  vcl::ComboBox* list = topicCombos[0];
+  QStringList treeItems;
+  int treeIndex = -1;
+  bool writeFailed = false;
+  // The list is refilled out of sight; only the bar is repainted while the scan runs.
+  list->setUpdatesEnabled(false);
+  const datasets::SearchResults results = datasets::ScanForWord(
+      lines, word, dataSet,
+      [bar, &writeFailed](int line) {
+        if (writeFailed) return;
+        if (bar != nullptr) bar->setValue(line);
+        vcl::ProcessMessages();
+      },
+      [&](const datasets::SearchEntry& entry) {
+        if (writeFailed) return;
+        if (entry.number == 1) {
+          for (int i = 0; i < list->count(); ++i) treeItems.append(list->itemText(i));
+          treeIndex = list->currentIndex();
+          list->clear();
+        }
+        if (!datasets::WriteResultEntry(*searchIni, entry.number, entry.key)) {
+          writeFailed = true;
+          return;
+        }
+        list->addItem(FromAnsi(entry.title));
+      });
+  list->setUpdatesEnabled(true);
+
+  if (formStatus != nullptr) formStatus->hide();
+  setEnabled(true);
+
+  if (writeFailed) {
+    list->clear();
+    list->addItems(treeItems);
+    list->setCurrentIndex(treeIndex);
+    EndFailedSearch(QStringLiteral("Erro na gravação dos resultados da procura."));
+    return;
+  }
+  if (!results.empty()) {
+    for (int n = 2; n <= kTopicLevels; ++n) topicCombos[n - 1]->hide();
+    SetLevelHeights(1);
+    list->setCurrentIndex(0);
+    TopicComboChange(list);
+    return;
+  }
+  searchIni.reset();
+  vcl::ErrorBox(this, QStringLiteral("Palavra não encontrada"));
+  LeaveSearchCaptions();
+}
+
+// A search that could not read its text or keep its results: nothing of it stays behind, and
+// the window is back in the tree state.
+void TformLeis::EndFailedSearch(const QString& message) {
+  if (searchIni != nullptr) {
+    searchIni.reset();
+    platform::DeleteFile(TempFilePath("~temp.ini"));
+  }
+  vcl::ErrorBox(this, message);
+  LeaveSearchCaptions();
+}
+
+void TformLeis::LeaveSearchCaptions() {
+  searchMode = false;
+  buttonProcurar->setText(kCaptionProcurar);
+  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+}
 
 void TformLeis::buttonCreditosClick(QObject*) {
   if (formCreditos != nullptr) formCreditos->exec();

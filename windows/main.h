@@ -102,6 +102,9 @@ class TformLeis : public vcl::Form {
   void SetLevelHeights(int levels);
   // The find dialog's word in Windows-1252; empty when the code page cannot hold it.
   std::string SearchWord() const;
+  void EndFailedSearch(const QString& message);
+  // searchMode off, and the captions of the tree state.
+  void LeaveSearchCaptions();
   // Grows the window to the floor when the frame the window system adds leaves it short.
   void FitOpeningSize();
   // Path of one of the temporary files inside the private temporary folder; empty without one.
