@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Pictures of Quorvela's windows, taken under a virtual X display: the splash, the main window,
-# the credits dialog and the progress window, saved as PNG files in screenshots/.
+# the credits dialog, the progress window, a deep topic, the find dialog and a word search's
+# results, saved as PNG files in screenshots/.
 # Usage: scripts/screenshots.sh [build folder]   (default build/release, built when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."

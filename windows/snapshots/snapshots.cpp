@@ -1,6 +1,7 @@
 // Runs the reader's own start-up on the bundled data and saves a picture of each window as it
 // stands on the screen (frame included when a window manager draws one): the splash while
-// the catalogue loads, the main window, the credits dialog and the progress window.
+// the catalogue loads, the main window, the credits dialog, the progress window, a deep topic,
+// the find dialog and the results of a word search.
 // Usage: quorvela-snapshots FOLDER
 #include <QApplication>
 #include <QDir>
@@ -10,9 +11,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+#include <utility>
 
 #include "platform/files.h"
 #include "vcl/application.h"
+#include "vcl/combo_box.h"
+#include "vcl/find_dialog.h"
 #include "windows/creditos.h"
 #include "windows/startup.h"
 #include "windows/status.h"
@@ -72,6 +76,22 @@ int main(int argc, char** argv) {
     Pause(800);
     Save(formStatus, "4-status.png");
     formStatus->hide();
+
+    // A deep topic: the second item at levels 1, 2, 5 and 6 of the first code.
+    for (const auto& [level, item] : {std::pair{1, 1}, {2, 1}, {5, 1}, {6, 1}}) {
+      qv::vcl::ComboBox* list = formLeis->TopicCombos()[level - 1];
+      if (item >= list->count()) break;
+      list->setCurrentIndex(item);
+      emit list->activated(item);
+    }
+    Save(formLeis, "5-deep-topic.png");
+
+    // A word search: the found topics in the first list, the word marked in the view.
+    formLeis->buttonProcurarClick(formLeis->buttonProcurar);
+    formLeis->FindDialog->SetFindText(QStringLiteral("unidade"));
+    Save(formLeis->FindDialog, "6-find-dialog.png");
+    formLeis->FindDialogFind(formLeis->FindDialog);
+    Save(formLeis, "7-search-results.png");
     formLeis->buttonSair->click();
   });
   return qv::windows::RunQuorvela(options);

@@ -1,0 +1,135 @@
+// The word search on the real windows, from the find button to the first result shown (or to
+// the "not found" box), over a generated search text of 1,000,000 bytes, beside the scan
+// alone over the same text and the scan with only its per-line turn of the event loop.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <memory>
+#include <string>
+
+#include "bench/support/generated_code.h"
+#include "datasets/catalogue.h"
+#include "datasets/dataset.h"
+#include "datasets/search.h"
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "vcl/application.h"
+#include "vcl/combo_box.h"
+#include "vcl/find_dialog.h"
+#include "vcl/rich_edit.h"
+#include "windows/main.h"
+#include "windows/status.h"
+
+namespace {
+
+using qv::windows::TformLeis;
+
+// 10,000 topics, each a marker line and a line of about 100 bytes: about 20,000 lines.
+const qv::bench::GeneratedCode& Code() {
+  static const qv::bench::GeneratedCode code(
+      {.topics = 10'000, .depth = 4, .dataBytes = 1'000'000, .searchBytes = 1'000'000});
+  return code;
+}
+
+const char* const kFrequentWord = "prazo";  // a word of the generated prose
+const char* const kMissingWord = "inexistente";
+
+// Answers every message box as soon as it is shown.
+class BoxAnswerer : public QObject {
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
+        QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+      }
+    }
+    return false;
+  }
+};
+
+struct Reader {
+  qv::platform::PrivateTempDir temp;
+  std::unique_ptr<TformLeis> window;
+  BoxAnswerer answerer;
+
+  Reader() {
+    qv::windows::formStatus = new qv::windows::TformStatus();
+    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogue);
+    window->show();
+    QApplication::processEvents();
+    window->comboCodigosChange(window->comboCodigos);
+    QApplication::processEvents();
+    qApp->installEventFilter(&answerer);
+  }
+  ~Reader() {
+    qApp->removeEventFilter(&answerer);
+    window.reset();
+    delete qv::windows::formStatus;
+    qv::windows::formStatus = nullptr;
+  }
+};
+
+void BM_SearchFlow(benchmark::State& state, const char* word) {
+  Reader reader;
+  reader.window->FindDialog->SetFindText(QString::fromLatin1(word));
+  int found = 0;
+  for (auto _ : state) {
+    reader.window->FindDialogFind(reader.window->FindDialog);
+    QApplication::processEvents();  // the first result painted
+    state.PauseTiming();
+    found = reader.window->SearchMode() ? reader.window->TopicCombos()[0]->count() : 0;
+    reader.window->comboCodigosChange(reader.window->comboCodigos);  // back to the tree
+    QApplication::processEvents();
+    state.ResumeTiming();
+  }
+  state.counters["found"] = found;
+}
+BENCHMARK_CAPTURE(BM_SearchFlow, frequent, kFrequentWord)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchFlow, missing, kMissingWord)->Unit(benchmark::kMillisecond);
+
+// The scan alone over the same upper-cased text, split once.
+void BM_ScanAlone(benchmark::State& state, const char* word, bool processEvents) {
+  const qv::datasets::DataSet dataSet = qv::datasets::OpenDataSet(Code().AppDir(), Code().BaseName());
+  const std::string text = qv::platform::UpperCase1252(
+      qv::platform::ReadWholeFile(Code().DataFolder() + Code().BaseName() + ".prc", SIZE_MAX));
+  const std::vector<std::string_view> lines = qv::datasets::SplitLines(text);
+  const std::string upperWord = qv::platform::UpperCase1252(word);
+  std::size_t found = 0;
+  const qv::datasets::ProgressCall progress = [](int) { qv::vcl::ProcessMessages(); };
+  for (auto _ : state) {
+    found = qv::datasets::ScanForWord(lines, upperWord, dataSet, processEvents ? progress : nullptr, nullptr).size();
+  }
+  state.counters["lines"] = static_cast<double>(lines.size());
+  state.counters["found"] = static_cast<double>(found);
+}
+BENCHMARK_CAPTURE(BM_ScanAlone, frequent, kFrequentWord, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanAlone, missing, kMissingWord, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScanAlone, missing_with_events, kMissingWord, true)->Unit(benchmark::kMillisecond);
+
+// The search text's road into the hidden control: loaded as plain text, upper-cased, read back.
+void BM_LoadSearchText(benchmark::State& state) {
+  const std::string text = qv::platform::ReadWholeFile(Code().DataFolder() + Code().BaseName() + ".prc", SIZE_MAX);
+  qv::vcl::TRichEdit work;
+  work.hide();
+  std::size_t length = 0;
+  for (auto _ : state) {
+    work.LoadPlainText(text);
+    work.UpperCase();
+    length = work.Text().size();
+  }
+  state.counters["bytes"] = static_cast<double>(length);
+}
+BENCHMARK(BM_LoadSearchText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

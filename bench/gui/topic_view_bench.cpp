@@ -1,0 +1,138 @@
+// Reading a code on the real main window: opening it (choice in the list of codes to first
+// topic shown) and showing a topic chosen in the deepest list, each beside ExtractTopic alone
+// for the same key, and beside the staging file's own part of the road.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "bench/support/generated_code.h"
+#include "datasets/catalogue.h"
+#include "datasets/dataset.h"
+#include "datasets/topic_display.h"
+#include "datasets/topic_text.h"
+#include "platform/files.h"
+#include "platform/richedit/rich_text.h"
+#include "vcl/combo_box.h"
+#include "vcl/rich_edit.h"
+#include "windows/main.h"
+
+namespace {
+
+using qv::windows::TformLeis;
+
+// The largest generated code: 1 MB of data text, 5,000 topics on six levels.
+const qv::bench::GeneratedCode& Code() {
+  static const qv::bench::GeneratedCode code({.topics = 5'000, .depth = 6, .dataBytes = 1'000'000});
+  return code;
+}
+
+struct Reader {
+  qv::platform::PrivateTempDir temp;
+  std::unique_ptr<TformLeis> window;
+
+  Reader() {
+    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogue);
+    window->show();
+    QApplication::processEvents();
+    window->comboCodigosChange(window->comboCodigos);
+    QApplication::processEvents();
+  }
+  void Choose(int level, int index) {
+    qv::vcl::ComboBox* list = window->TopicCombos()[level - 1];
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+  }
+  qv::vcl::ComboBox* List(int level) const { return window->TopicCombos()[level - 1]; }
+};
+
+qv::datasets::DataSet OpenCode() { return qv::datasets::OpenDataSet(Code().AppDir(), Code().BaseName()); }
+
+// The deepest first descendant of topic 1, which opening the code shows.
+const char* const kFirstTopic = "1-1-1-1-1-1";
+
+void BM_OpenCode(benchmark::State& state) {
+  Reader reader;
+  for (auto _ : state) {
+    reader.window->comboCodigosChange(reader.window->comboCodigos);
+    QApplication::processEvents();  // layout and paint of the view and the lists
+  }
+  state.counters["levels"] = reader.window->LevelCount();
+  state.counters["characters"] = reader.window->Texto->TextLength();
+}
+BENCHMARK(BM_OpenCode)->Unit(benchmark::kMillisecond);
+
+void BM_ExtractFirstTopic(benchmark::State& state) {
+  const qv::datasets::DataSet dataSet = OpenCode();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, kFirstTopic));
+  }
+}
+BENCHMARK(BM_ExtractFirstTopic)->Unit(benchmark::kMicrosecond);
+
+// Topics of the last top-level topic lie at the far end of the data text, where every scan of
+// ExtractTopic is longest. The deepest list switches between its first two items.
+void BM_DeepestListChange(benchmark::State& state) {
+  Reader reader;
+  const int last = reader.List(1)->count() - 1;
+  reader.Choose(1, last);
+  const bool paint = state.range(0) != 0;
+  int item = 0;
+  for (auto _ : state) {
+    item ^= 1;
+    reader.Choose(6, item);
+    if (paint) QApplication::processEvents();
+  }
+  state.counters["levels"] = reader.window->LevelCount();
+  state.counters["items"] = reader.List(6)->count();
+}
+// Argument 1: with the layout and paint that follow; 0: the handler alone.
+BENCHMARK(BM_DeepestListChange)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+std::string LastTopicKey(int item) { return "4-1-1-1-1-" + std::to_string(item + 1); }
+
+void BM_ExtractDeepestTopic(benchmark::State& state) {
+  const qv::datasets::DataSet dataSet = OpenCode();
+  int item = 0;
+  for (auto _ : state) {
+    item ^= 1;
+    benchmark::DoNotOptimize(qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, LastTopicKey(item)));
+  }
+}
+BENCHMARK(BM_ExtractDeepestTopic)->Unit(benchmark::kMicrosecond);
+
+// The staging file's part: write, load into the work engine, the display steps, save, load
+// again, delete; no window.
+void BM_StagingRoadAlone(benchmark::State& state) {
+  const qv::datasets::DataSet dataSet = OpenCode();
+  const qv::platform::PrivateTempDir temp;
+  const std::string path = temp.Path() + "~temp.rtf";
+  const std::string document = qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, LastTopicKey(0));
+  qv::platform::RichText work;
+  qv::platform::RichText view;
+  for (auto _ : state) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(document.data(), 1, document.size(), file);
+    std::fclose(file);
+    work.LoadFromFile(path);
+    qv::datasets::RemoveLeadingBlankLines(work);
+    work.SaveToFile(path);
+    view.LoadFromFile(path);
+    qv::platform::DeleteFile(path);
+  }
+  state.counters["bytes"] = static_cast<double>(document.size());
+}
+BENCHMARK(BM_StagingRoadAlone)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
