@@ -301,6 +301,9 @@ void TformLeis::TopicComboChange(QObject* sender) {
 
 void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
   const std::string document = datasets::ExtractTopic(text, dataSet.headerText, key);
+  // Nothing runs between emptying the view and loading it again: it is drawn once, with what
+  // it holds at the end (the empty view when a step fails).
+  Texto->LinesBeginUpdate();
   Texto->Clear();
 
   // The document goes to the staging file as it is, whatever its length.
@@ -312,6 +315,7 @@ void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
     LoadTxt->Changed();
     shown = LoadTxt->LinesSaveToFile(staging) && Texto->LinesLoadFromFile(staging);
   }
+  Texto->LinesEndUpdate();
   if (!shown) {
     vcl::ErrorBox(this, QStringLiteral("Erro na exibição do tópico."));
     vcl::Terminate();

@@ -26,11 +26,16 @@ namespace {
 
 using qv::windows::TformLeis;
 
-// 10,000 topics, each a marker line and a line of about 100 bytes: about 20,000 lines.
+// 10,000 topics, each a marker line and a line of about 84 bytes: about 20,000 lines and
+// 1,000,000 bytes of search text.
 const qv::bench::GeneratedCode& Code() {
   static const qv::bench::GeneratedCode code(
-      {.topics = 10'000, .depth = 4, .dataBytes = 1'000'000, .searchBytes = 1'000'000});
+      {.topics = 10'000, .depth = 4, .dataBytes = 700'000, .searchBytes = 840'000});
   return code;
+}
+
+std::string SearchText() {
+  return qv::platform::ReadWholeFile(Code().DataFolder() + Code().BaseName() + ".prc", SIZE_MAX);
 }
 
 const char* const kFrequentWord = "prazo";  // a word of the generated prose
@@ -85,6 +90,7 @@ void BM_SearchFlow(benchmark::State& state, const char* word) {
     state.ResumeTiming();
   }
   state.counters["found"] = found;
+  state.counters["bytes"] = static_cast<double>(SearchText().size());
 }
 BENCHMARK_CAPTURE(BM_SearchFlow, frequent, kFrequentWord)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchFlow, missing, kMissingWord)->Unit(benchmark::kMillisecond);
@@ -92,8 +98,7 @@ BENCHMARK_CAPTURE(BM_SearchFlow, missing, kMissingWord)->Unit(benchmark::kMillis
 // The scan alone over the same upper-cased text, split once.
 void BM_ScanAlone(benchmark::State& state, const char* word, bool processEvents) {
   const qv::datasets::DataSet dataSet = qv::datasets::OpenDataSet(Code().AppDir(), Code().BaseName());
-  const std::string text = qv::platform::UpperCase1252(
-      qv::platform::ReadWholeFile(Code().DataFolder() + Code().BaseName() + ".prc", SIZE_MAX));
+  const std::string text = qv::platform::UpperCase1252(SearchText());
   const std::vector<std::string_view> lines = qv::datasets::SplitLines(text);
   const std::string upperWord = qv::platform::UpperCase1252(word);
   std::size_t found = 0;
@@ -110,7 +115,7 @@ BENCHMARK_CAPTURE(BM_ScanAlone, missing_with_events, kMissingWord, true)->Unit(b
 
 // The search text's road into the hidden control: loaded as plain text, upper-cased, read back.
 void BM_LoadSearchText(benchmark::State& state) {
-  const std::string text = qv::platform::ReadWholeFile(Code().DataFolder() + Code().BaseName() + ".prc", SIZE_MAX);
+  const std::string text = SearchText();
   qv::vcl::TRichEdit work;
   work.hide();
   std::size_t length = 0;

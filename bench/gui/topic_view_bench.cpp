@@ -23,9 +23,11 @@ namespace {
 
 using qv::windows::TformLeis;
 
-// The largest generated code: 1 MB of data text, 5,000 topics on six levels.
+// The largest generated code: 5,000 topics on six levels and just under 1,000,000 bytes of
+// data text (bodies of 770,000 bytes with their markers and RTF around them); a longer one
+// would be cut where a data text ends.
 const qv::bench::GeneratedCode& Code() {
-  static const qv::bench::GeneratedCode code({.topics = 5'000, .depth = 6, .dataBytes = 1'000'000});
+  static const qv::bench::GeneratedCode code({.topics = 5'000, .depth = 6, .dataBytes = 770'000});
   return code;
 }
 
@@ -55,6 +57,7 @@ const char* const kFirstTopic = "1-1-1-1-1-1";
 
 void BM_OpenCode(benchmark::State& state) {
   Reader reader;
+  state.counters["dataBytes"] = static_cast<double>(OpenCode().dataText.size());
   for (auto _ : state) {
     reader.window->comboCodigosChange(reader.window->comboCodigos);
     QApplication::processEvents();  // layout and paint of the view and the lists
@@ -87,6 +90,7 @@ void BM_DeepestListChange(benchmark::State& state) {
   }
   state.counters["levels"] = reader.window->LevelCount();
   state.counters["items"] = reader.List(6)->count();
+  state.counters["characters"] = reader.window->Texto->TextLength();
 }
 // Argument 1: with the layout and paint that follow; 0: the handler alone.
 BENCHMARK(BM_DeepestListChange)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
@@ -100,6 +104,8 @@ void BM_ExtractDeepestTopic(benchmark::State& state) {
     item ^= 1;
     benchmark::DoNotOptimize(qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, LastTopicKey(item)));
   }
+  state.counters["bytes"] =
+      static_cast<double>(qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, LastTopicKey(0)).size());
 }
 BENCHMARK(BM_ExtractDeepestTopic)->Unit(benchmark::kMicrosecond);
 
@@ -110,6 +116,7 @@ void BM_StagingRoadAlone(benchmark::State& state) {
   const qv::platform::PrivateTempDir temp;
   const std::string path = temp.Path() + "~temp.rtf";
   const std::string document = qv::datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, LastTopicKey(0));
+  if (document.find("Erro no arquivo de dados") != std::string::npos) state.SkipWithError("the data text is cut");
   qv::platform::RichText work;
   qv::platform::RichText view;
   for (auto _ : state) {

@@ -196,7 +196,11 @@ TEST(TopicViewFailure, AnUnwritableTemporaryFolderEndsTheProgram) {
   options.loadCatalogue = test_data::CatalogueOf({code});
 
   std::string viewAtBox = "?";
-  test::MessageBoxCatcher boxes([&](QMessageBox*) { viewAtBox = formLeis->Texto->Text(); });
+  bool viewDrawnEmpty = false;
+  test::MessageBoxCatcher boxes([&](QMessageBox*) {
+    viewAtBox = formLeis->Texto->Text();
+    viewDrawnEmpty = formLeis->Texto->toPlainText().isEmpty();
+  });
   QTimer watchdog;
   watchdog.setSingleShot(true);
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
@@ -210,6 +214,7 @@ TEST(TopicViewFailure, AnUnwritableTemporaryFolderEndsTheProgram) {
   EXPECT_EQ(box.icon, QMessageBox::Critical);
   EXPECT_EQ(box.buttons, QMessageBox::Ok);
   EXPECT_EQ(viewAtBox, "");  // emptied before the failing step
+  EXPECT_TRUE(viewDrawnEmpty);
   EXPECT_EQ(formLeis, nullptr);
 }
 
