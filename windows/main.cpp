@@ -435,6 +435,7 @@ void TformLeis::FindDialogFind(QObject*) {
   }
   if (!results.empty()) {
     for (int n = 2; n <= kTopicLevels; ++n) topicCombos[n - 1]->hide();
+    list->show();  // hidden still when the code's index has no topic 1
     SetLevelHeights(1);
     list->setCurrentIndex(0);
     TopicComboChange(list);

@@ -397,6 +397,28 @@ TEST_F(SearchFlowTest, AResultsFileThatCannotBeWrittenEndsTheSearchInTheTree) {
   EXPECT_EQ(Shown(), shown);
 }
 
+// An index without topic 1 shows no list, but its found topics are listed all the same.
+TEST(SearchFlowBrokenIndex, TheFoundTopicsOfACodeWithoutTopicOneAreListed) {
+  test::TempDir app;
+  test::TempDir temp;
+  const Code code{"Quebrado", "quebrado", "2=Dois\r\n", "[2\r\n\\pard a lei\\par\r\n", "[2\r\na lei\r\n"};
+  test_data::WriteCodes(app, {code});
+  formStatus = new TformStatus();
+  TformLeis window(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
+  window.comboCodigosChange(window.comboCodigos);
+  ASSERT_TRUE(window.TopicCombos()[0]->isHidden());
+
+  window.buttonProcurar->click();
+  window.FindDialog->SetFindText(QStringLiteral("lei"));
+  window.FindDialog->FindButton()->click();
+  EXPECT_FALSE(window.TopicCombos()[0]->isHidden());
+  ASSERT_EQ(window.TopicCombos()[0]->count(), 1);
+  EXPECT_EQ(window.TopicCombos()[0]->itemText(0), "Dois");
+  EXPECT_EQ(window.Texto->Text(), "a lei\r\n");
+  delete formStatus;
+  formStatus = nullptr;
+}
+
 TEST_F(SearchFlowTest, ACodeChosenFromTheResultsReturnsToTheTree) {
   Search(QStringLiteral("lei"));
   ASSERT_TRUE(window->SearchMode());
