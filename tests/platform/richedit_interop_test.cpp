@@ -1,10 +1,7 @@
 // RTF written by other programs (fixtures made with LibreOffice, pandoc and enscript), and
 // what LibreOffice makes of the RTF we write.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -13,9 +10,8 @@
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/richedit/rich_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace qv::platform {
 namespace {
@@ -98,21 +94,9 @@ TEST(Interop, Enscript) {
   EXPECT_EQ(FormatOf(document, "int").fontName, "Courier New");
 }
 
-// Runs a program and waits for it; its output goes to /dev/null. True when it exits with 0.
+// Runs a program and waits for it, its output dropped. True when it exits with 0.
 bool RunQuietly(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-  int status = 0;
-  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return qv::test::RunProgram(args.front(), {args.begin() + 1, args.end()}).status == 0;
 }
 
 std::string FindSoffice() {

@@ -1,43 +1,17 @@
 // Runs the built quorvela-dados on small data folders made for each case.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using Result = qv::test::ProgramRun;
 
-std::string Quote(const std::string& arg) {
-  std::string quoted = "'";
-  for (const char c : arg) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-Result RunTool(const std::vector<std::string>& args) {
-  const qv::test::TempDir scratch;
-  std::string command = Quote(QV_BIN_DIR "/quorvela-dados");
-  for (const std::string& arg : args) command += " " + Quote(arg);
-  command += " 2>" + Quote(scratch.Path() + "err");
-  Result result;
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-  const int raw = ::pclose(pipe);
-  result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  result.err = scratch.Read("err");
-  return result;
-}
+Result RunTool(const std::vector<std::string>& args) { return qv::test::RunQuorvelaDados(args); }
 
 void WriteCode(const qv::test::TempDir& dir, const std::string& base, const std::string& index) {
   dir.Write("dados/" + base + ".idx", index);

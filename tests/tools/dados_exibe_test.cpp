@@ -1,47 +1,19 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/richedit/rich_text.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = qv::test::ProgramRun;
 
-ToolRun RunExibe(const qv::test::TempDir& dir, const std::vector<std::string>& args) {
-  const std::string tool = std::string(QV_BIN_DIR) + "/quorvela-dados";
-  std::vector<std::string> all = {tool, "exibe"};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (const std::string& arg : all) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  const std::string outPath = dir.Path() + "exibe.out";
-  const std::string errPath = dir.Path() + "exibe.err";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ToolRun run;
-  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = dir.Read("exibe.out");
-  run.err = dir.Read("exibe.err");
-  return run;
+ToolRun RunExibe(const qv::test::TempDir&, std::vector<std::string> args) {
+  args.insert(args.begin(), "exibe");
+  return qv::test::RunQuorvelaDados(args);
 }
 
 class DadosExibe : public ::testing::Test {

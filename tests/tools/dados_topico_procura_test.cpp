@@ -1,47 +1,17 @@
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-
-extern char** environ;
 
 namespace {
 
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
+using ToolRun = qv::test::ProgramRun;
 
-// Runs the built quorvela-dados with `args`, its output caught in files of `dir`.
-ToolRun RunTool(const qv::test::TempDir& dir, const std::vector<std::string>& args) {
-  const std::string tool = std::string(QV_BIN_DIR) + "/quorvela-dados";
-  const std::string outPath = dir.Path() + "saida.out";
-  const std::string errPath = dir.Path() + "saida.err";
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(tool.c_str()));
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  pid_t pid = 0;
-  ToolRun run;
-  const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return run;
-  int wstatus = 0;
-  if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = dir.Read("saida.out");
-  run.err = dir.Read("saida.err");
-  return run;
+ToolRun RunTool(const qv::test::TempDir&, const std::vector<std::string>& args) {
+  return qv::test::RunQuorvelaDados(args);
 }
 
 const std::string kHeader = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\r\n";
