@@ -39,7 +39,7 @@ TEST(Terminate, AskedBeforeTheLoopEndsItAtOnce) {
   EXPECT_EQ(QApplication::exec(), 0);
 }
 
-// Ctrl+C in a terminal, or the session ending, runs the ordinary shutdown instead of killing
+// Ctrl+C in a terminal, or the desktop logging out, runs the ordinary shutdown instead of killing
 // the program on the spot.
 TEST(TerminateOnSignals, ATerminationSignalEndsTheEventLoop) {
   TerminateOnSignals();

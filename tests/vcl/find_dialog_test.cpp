@@ -124,7 +124,7 @@ TEST_F(FindDialogTest, ExecuteOnAnOpenDialogBringsItToTheFront) {
   ASSERT_TRUE(dialog->Execute());
   EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
   EXPECT_EQ(owner.findChildren<TFindDialog*>().size(), 1);
-  // Still the same session of the dialog: the text is untouched and not reselected.
+  // Still the same opening of the dialog: the text is untouched and not reselected.
   EXPECT_EQ(dialog->FindText(), "art");
   EXPECT_EQ(cancels, 0);
   // Modeless: the owner stays usable.
