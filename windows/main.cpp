@@ -211,7 +211,7 @@ void TformLeis::FormCreate(QObject*) {
   int count = 0;
   for (const datasets::CodeEntry& entry : loadCatalogue(appDir)) {
     if (count >= datasets::kMaxCodes) break;
-    codeFiles[count] = entry.baseName.substr(0, 50);
+    codeFiles[count] = entry.baseName;  // whole: a cut name would open files that do not exist
     ++count;
     comboCodigos->addItem(FromAnsi(entry.displayName));
   }

@@ -111,7 +111,7 @@ class TformLeis : public vcl::Form {
   std::string TempFilePath(const char* name) const;
 
   std::array<vcl::ComboBox*, kTopicLevels> topicCombos{};
-  std::array<std::string, kTopicLevels> codeFiles;  // base names, at most 50 characters each
+  std::array<std::string, kTopicLevels> codeFiles;  // base names of the usable codes
   datasets::DataSet dataSet;                        // the open code: indexIni, headerText, dataText
   std::unique_ptr<platform::IniFile> searchIni;
   bool searchMode = false;

@@ -230,6 +230,15 @@ TEST_F(TopicSelectorTest, AnIndexWithoutTopicOneShowsNoListAndAnEmptyView) {
   EXPECT_EQ(window->Texto->Text(), "");
 }
 
+// A base name longer than 50 characters is kept whole, so the code opens with its topics.
+TEST_F(TopicSelectorTest, ALongBaseNameOpensItsOwnFiles) {
+  const std::string base(60, 'b');
+  Open({CodeOf("Longo", base, kSmallTree)});
+  EXPECT_EQ(window->CodeFiles()[0], base);
+  EXPECT_EQ(VisibleLevels(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(Shown(), "T1-1-1");
+}
+
 // A code whose files have gone opens with empty texts and no list.
 TEST_F(TopicSelectorTest, ACodeWithoutFilesOpensEmpty) {
   test::MessageBoxCatcher boxes;
