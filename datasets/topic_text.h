@@ -13,7 +13,7 @@ inline constexpr std::string_view kErrorBody = "\\f0\\fs28\\b Erro no arquivo de
 std::string ExtractTopic(std::string_view dataText, std::string_view headerText, std::string_view key);
 
 struct Range {
-  int start = 0;   // 0-based
+  int start = 0;  // 0-based
   int length = 0;
   friend bool operator==(const Range&, const Range&) = default;
 };
