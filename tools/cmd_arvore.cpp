@@ -37,7 +37,7 @@ void PrintSubtree(const datasets::DataSet& dataSet, const std::string& prefix, s
 }  // namespace
 
 int CmdArvore(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (AsksForHelp(args)) {
     std::fputs(kHelp, stdout);
     return kExitOk;
   }

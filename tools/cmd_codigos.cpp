@@ -22,7 +22,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int CmdCodigos(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (AsksForHelp(args)) {
     std::fputs(kHelp, stdout);
     return kExitOk;
   }

@@ -34,7 +34,7 @@ int Usage() {
 }  // namespace
 
 int CmdExibe(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (AsksForHelp(args)) {
     std::fputs(kHelp, stdout);
     return kExitOk;
   }

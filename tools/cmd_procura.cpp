@@ -29,7 +29,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int CmdProcura(Args args) {
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+  if (AsksForHelp(args)) {
     std::fputs(kHelp, stdout);
     return kExitOk;
   }

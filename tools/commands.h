@@ -13,6 +13,9 @@ inline constexpr int kExitUsage = 2;
 
 using Args = std::span<const std::string_view>;
 
+// "--help" or "-h" alone: the command prints its help to standard output and succeeds.
+inline bool AsksForHelp(Args args) { return args.size() == 1 && (args[0] == "--help" || args[0] == "-h"); }
+
 int CmdCodigos(Args args);
 int CmdArvore(Args args);
 int CmdTopico(Args args);
