@@ -246,7 +246,10 @@ void TformLeis::comboCodigosChange(QObject*) {
 void TformLeis::BuildTopicLevels(const std::string& prefix) {
   const int depth = datasets::KeyDepth(prefix);
   const datasets::TopicLevels collected = datasets::CollectTopicLevels(dataSet, prefix);
-  for (int n = depth + 1; n <= std::min(levelCount, kTopicLevels); ++n) topicCombos[n - 1]->hide();
+  // From the top, list 1 goes too: it may hold the found topics of a code whose index has no
+  // level at all (levelCount 0), which the search flow shows all the same.
+  const int lastInUse = depth == 0 ? std::max(levelCount, 1) : levelCount;
+  for (int n = depth + 1; n <= std::min(lastInUse, kTopicLevels); ++n) topicCombos[n - 1]->hide();
   int n = depth;
   for (const std::vector<std::string>& titles : collected.levels) {
     if (++n > kTopicLevels) break;

@@ -419,6 +419,29 @@ TEST(SearchFlowBrokenIndex, TheFoundTopicsOfACodeWithoutTopicOneAreListed) {
   formStatus = nullptr;
 }
 
+// Back in the tree, such a code shows no list again: the found titles do not stay behind.
+TEST(SearchFlowBrokenIndex, ShowingAllTopicsHidesTheFoundTopicsAgain) {
+  test::TempDir app;
+  test::TempDir temp;
+  const Code code{"Quebrado", "quebrado", "2=Dois\r\n", "[2\r\n\\pard a lei\\par\r\n", "[2\r\na lei\r\n"};
+  test_data::WriteCodes(app, {code});
+  formStatus = new TformStatus();
+  TformLeis window(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
+  window.comboCodigosChange(window.comboCodigos);
+  window.buttonProcurar->click();
+  window.FindDialog->SetFindText(QStringLiteral("lei"));
+  window.FindDialog->FindButton()->click();
+  ASSERT_FALSE(window.TopicCombos()[0]->isHidden());
+
+  window.buttonProcurar->click();
+  EXPECT_FALSE(window.SearchMode());
+  EXPECT_EQ(window.buttonProcurar->text(), "&Procurar palavra");
+  for (vcl::ComboBox* combo : window.TopicCombos()) EXPECT_TRUE(combo->isHidden());
+  EXPECT_EQ(window.Texto->Text(), "");
+  delete formStatus;
+  formStatus = nullptr;
+}
+
 TEST_F(SearchFlowTest, ACodeChosenFromTheResultsReturnsToTheTree) {
   Search(QStringLiteral("lei"));
   ASSERT_TRUE(window->SearchMode());
