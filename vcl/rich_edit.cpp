@@ -35,6 +35,8 @@ QFont::StyleHint HintFor(const QString& family) {
 // Character formats of one rendering; a document uses only a handful, so a short list does.
 class CharFormats {
  public:
+  explicit CharFormats(QHash<QString, bool>& installedFamilies) : installedFamilies_(installedFamilies) {}
+
   const QTextCharFormat& For(const platform::CharFormat& format) {
     for (const auto& [model, qt] : cache_)
       if (model == format) return qt;
@@ -50,7 +52,7 @@ class CharFormats {
       const QFont::StyleHint hint = HintFor(family);
       QStringList families{family};
       // A font this machine lacks falls back to one of the same kind (serif, sans, fixed).
-      if (!QFontDatabase::hasFamily(family))
+      if (!Installed(family))
         families.append(hint == QFont::TypeWriter ? QStringLiteral("monospace")
                         : hint == QFont::Serif    ? QStringLiteral("serif")
                                                   : QStringLiteral("sans-serif"));
@@ -67,7 +69,16 @@ class CharFormats {
     return qt;
   }
 
+  // The font database is slow to ask; its answer holds for the life of the control.
+  bool Installed(const QString& family) {
+    auto known = installedFamilies_.constFind(family);
+    if (known == installedFamilies_.constEnd())
+      known = installedFamilies_.insert(family, QFontDatabase::hasFamily(family));
+    return known.value();
+  }
+
   std::vector<std::pair<platform::CharFormat, QTextCharFormat>> cache_;
+  QHash<QString, bool>& installedFamilies_;
 };
 
 QTextBlockFormat BlockFormat(const platform::ParagraphFormat& format, int dpi) {
@@ -225,7 +236,7 @@ void TRichEdit::RenderDocument() {
   QTextDocument* doc = document();
   doc->clear();
   const int dpi = logicalDpiX();
-  CharFormats formats;
+  CharFormats formats(installedFamilies_);
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   QTextCharFormat last;

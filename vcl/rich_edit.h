@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QString>
 #include <QTextEdit>
 #include <optional>
 #include <string>
@@ -90,6 +92,7 @@ class TRichEdit : public QTextEdit {
   int updateCount_ = 0;
   bool wordWrap_ = true;
   ScrollStyle scrollBars_ = ScrollStyle::None;
+  QHash<QString, bool> installedFamilies_;  // font family -> the machine has it
 };
 
 }  // namespace qv::vcl

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QScrollBar>
 #include <QTest>
@@ -99,6 +100,21 @@ TEST_F(RichEditTest, NegativeIndentsStopAtTheEdge) {
   EXPECT_DOUBLE_EQ(BlockWith(edit, "out").blockFormat().textIndent(), 0);
   const QTextBlockFormat hang = BlockWith(edit, "hang").blockFormat();
   EXPECT_DOUBLE_EQ(hang.leftMargin() + hang.textIndent(), 0);
+}
+
+// Each rendering gives a missing font its fallback of the same kind, and an installed one none.
+TEST_F(RichEditTest, AMissingFontFallsBackAtEveryRendering) {
+  const QString installed = QFontDatabase::families().value(0);
+  ASSERT_FALSE(installed.isEmpty());
+  Load(R"({\rtf1\ansi\deff0{\fonttbl{\f0 Qv Inexistente Mono;}{\f1 )" + installed.toStdString() +
+       R"(;}}\pard\f0 absent \f1 present\par})");
+  for (int rendering = 1; rendering <= 2; ++rendering) {
+    SCOPED_TRACE(rendering);
+    EXPECT_EQ(FormatAt(edit, "absent").fontFamilies().toStringList(),
+              (QStringList{"Qv Inexistente Mono", "monospace"}));
+    EXPECT_EQ(FormatAt(edit, "present").fontFamilies().toStringList(), QStringList{installed});
+    edit.Changed();
+  }
 }
 
 TEST_F(RichEditTest, LinesOperationsShowInTheView) {
