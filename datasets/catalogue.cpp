@@ -23,7 +23,7 @@ std::string MissingCodeFile(const std::string& dataFolder, const std::string& ba
 
 std::vector<CodeEntry> LoadCatalogueFromFolder(const std::string& dataFolder) {
   std::vector<CodeEntry> codes;
-  const platform::IniFile catalogueIni(dataFolder + "Codigos.ini");
+  const platform::IniFile catalogueIni(platform::DataFilePath(dataFolder, "Codigos.ini"));
   for (int n = 1; n <= kMaxCodes; ++n) {
     const std::string number = std::to_string(n);
     std::string name = catalogueIni.ReadString("codigos", "nome" + number);

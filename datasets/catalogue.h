@@ -13,8 +13,8 @@ struct CodeEntry {
   std::string baseName;     // name of its four files without folder and extension
 };
 
-// The usable codes of appDir + "dados/Codigos.ini", in catalogue order. `appDir` ends in
-// '/'. Never fails: whatever goes wrong yields fewer entries, down to none.
+// The usable codes of appDir + "dados/Codigos.ini" (found in any letter case), in catalogue
+// order. `appDir` ends in '/'. Never fails: whatever goes wrong yields fewer entries, down to none.
 std::vector<CodeEntry> LoadCatalogue(const std::string& appDir);
 
 // The same for a data folder given directly (ending in '/'), as the publishers' tool uses it.

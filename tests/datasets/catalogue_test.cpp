@@ -133,6 +133,19 @@ TEST_F(Catalogue, FileNamesMatchWithoutRegardToCase) {
   EXPECT_EQ(Bases(), (std::vector<std::string>{"Civil"}));
 }
 
+TEST_F(Catalogue, TheCatalogueFileIsFoundWithoutRegardToCase) {
+  // Made on Windows, where the name's case does not matter.
+  for (const char* name : {"CODIGOS.INI", "codigos.ini"}) {
+    SCOPED_TRACE(name);
+    test::TempDir dir;
+    dir.Write(std::string("dados/") + name, "[codigos]\r\n" + Entry(1, "A", "a"));
+    for (const char* extension : {".dat", ".idx", ".hdr", ".prc"}) dir.Write(std::string("dados/a") + extension, "x");
+    const std::vector<CodeEntry> codes = LoadCatalogue(dir.Path());
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].baseName, "a");
+  }
+}
+
 TEST_F(Catalogue, BaseNamesThatLeaveTheDataFolderAreSkipped) {
   // Every one of these would find its four files if it were followed.
   WriteCatalogue(Entry(1, "Acima", "../fora") + Entry(2, "Sub", "sub/dentro") + Entry(3, "Barra", "sub\\dentro") +
