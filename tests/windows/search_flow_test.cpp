@@ -349,6 +349,22 @@ TEST_F(SearchFlowTest, PressingTheButtonAgainWithTheDialogOpenReopensTheCode) {
   EXPECT_EQ(Shown(), "Nada aqui.\r\n");
 }
 
+// A code chosen while the dialog is open (no search yet) returns to the tree; the dialog stays
+// open and its find button still searches.
+TEST_F(SearchFlowTest, ACodeChosenWithTheDialogOpenKeepsTheDialog) {
+  Choose(List(1), 1);
+  window->buttonProcurar->click();
+  ASSERT_TRUE(window->SearchMode());
+  Choose(window->comboCodigos, 0);
+  ExpectTreeState();
+  EXPECT_TRUE(window->FindDialog->isVisible());
+  EXPECT_EQ(Shown(), "A lei do condom\xEDnio.\r\n");
+
+  Search(QStringLiteral("nada"));
+  EXPECT_TRUE(window->SearchMode());
+  EXPECT_EQ(List(1)->count(), 2);
+}
+
 TEST_F(SearchFlowTest, AnUnreadableSearchTextEndsTheSearchInTheTree) {
   std::filesystem::remove(app.Path() + "dados/codigo.prc");
   const std::vector<ListState> lists = Lists();
