@@ -25,7 +25,9 @@ bool NeedsConversion(std::string_view name) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path, std::size_t limit) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // O_NONBLOCK: a pipe under the name must not hold the open until a writer comes; it has no
+  // effect on the reads of the regular file that alone gets past the test below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return {};
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {

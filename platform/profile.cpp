@@ -45,7 +45,8 @@ enum class ReadResult { kOk, kMissing, kFailed };
 ReadResult ReadFile(const std::string& path, std::string& out, std::size_t& fileBytes) {
   fileBytes = 0;
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe under the name must not hold the open until a writer comes (it fails the test below).
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -49,6 +50,19 @@ TEST(Files, ReadWholeFileOfWhatIsNotARegularFileIsEmpty) {
   EXPECT_EQ(ReadWholeFile(dir.Path() + "nada"), "");
   EXPECT_EQ(ReadWholeFile(dir.Path() + "pasta"), "");
   EXPECT_EQ(ReadWholeFile(dir.Path() + "pasta/x/y"), "");
+}
+
+TEST(FilesDeathTest, ReadWholeFileOfAPipeIsEmptyAndDoesNotWait) {
+  // A pipe in place of a data file has no writer: an ordinary open would wait for one for ever.
+  test::TempDir dir;
+  const std::string pipe = dir.Path() + "c.hdr";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        std::_Exit(ReadWholeFile(pipe).empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(Files, ReadWholeFileOfAnUnreadableFileIsEmpty) {

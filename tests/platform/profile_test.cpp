@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,19 @@ TEST(Profile, FolderInsteadOfFileReadsAsEmpty) {
   dir.Write("pasta.ini/x", "");
   const IniFile ini(dir.Path() + "pasta.ini");
   EXPECT_EQ(ini.ReadString("s", "k"), "");
+}
+
+TEST(ProfileDeathTest, APipeReadsAsEmptyWithoutWaiting) {
+  // A pipe without a writer, say in place of Codigos.ini, would hold an ordinary open for ever.
+  test::TempDir dir;
+  const std::string pipe = dir.Path() + "Codigos.ini";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        std::_Exit(IniFile(pipe).ReadString("codigos", "nome1").empty() ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
