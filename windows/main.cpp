@@ -473,6 +473,9 @@ void TformLeis::buttonCreditosClick(QObject*) {
 bool TformLeis::event(QEvent* event) {
   switch (event->type()) {
     case QEvent::Show:
+      // The window system's own show events (a restore from the task bar) leave the window
+      // where the user put it.
+      if (event->spontaneous()) break;
       vcl::CentreOnScreen(this);
       if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);  // for its exposure
       activateWindow();  // showing activates it even where no window manager does

@@ -274,6 +274,21 @@ TEST_F(MainWindowTest, DockedPanelsAndButtonsFollowTheWindowSize) {
   EXPECT_EQ(window->panelTexto->geometry(), QRect(0, 94, width, height - 130));
 }
 
+// Centred when shown, not again: a window that the user has moved comes back from the task
+// bar where it was.
+TEST_F(MainWindowTest, RestoredFromMinimisedItStaysWhereTheUserMovedIt) {
+  ASSERT_TRUE(ShowAtOpeningSize());
+  const QPoint moved = window->pos() + QPoint(-37, -23);
+  window->move(moved);
+  QApplication::processEvents();
+  ASSERT_EQ(window->pos(), moved);
+  window->setWindowState(Qt::WindowMinimized);
+  QApplication::processEvents();
+  window->setWindowState(Qt::WindowNoState);
+  QApplication::processEvents();
+  EXPECT_EQ(window->pos(), moved);
+}
+
 TEST_F(MainWindowTest, FormDestroyDeletesAStaleSearchFileAndFreesTheCreditsWindow) {
   formCreditos = new TformCreditos();
   QPointer<TformCreditos> credits = formCreditos;
