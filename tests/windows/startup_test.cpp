@@ -178,6 +178,20 @@ TEST_F(StartUpTest, WithoutAUsableCodeTheErrorBoxShowsOverTheSplashAndTheProgram
   EXPECT_FALSE(temp.Exists("~temp.qvl"));
 }
 
+// The first topic cannot be shown (no temporary folder): one message, then the program ends,
+// without the hand-off starting over when the closed box gives the main window back its focus.
+TEST_F(StartUpTest, AFirstTopicThatCannotBeShownIsReportedOnceAndTheProgramEnds) {
+  options.tempDir.clear();
+  test::MessageBoxCatcher catcher;
+  const int status = RunProgram(options, nullptr);
+
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(catcher.Seen().size(), 1u);
+  EXPECT_EQ(catcher.Seen()[0].text, QString::fromUtf8("Erro na exibição do tópico."));
+  EXPECT_EQ(formLeis, nullptr);
+  EXPECT_EQ(formCreditos, nullptr);
+}
+
 enum class CloseBy { ButtonSair, AccessKeyAltR, WindowSystemClose };
 
 class CloseTest : public StartUpTest, public ::testing::WithParamInterface<CloseBy> {};
