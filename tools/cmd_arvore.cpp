@@ -1,11 +1,10 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
 
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/ansi.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
@@ -37,32 +36,10 @@ void PrintSubtree(const datasets::DataSet& dataSet, const std::string& prefix, s
 }  // namespace
 
 int CmdArvore(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.size() != 2 || args[0].empty() || args[0].starts_with("-") || args[1].starts_with("-")) {
-    std::fputs(kHelp, stderr);
-    return kExitUsage;
-  }
-  std::string folder(args[0]);
+  if (const std::optional<int> status = CheckUsage(args, 2, kHelp)) return *status;
+  std::string folder;
+  if (const int status = CheckCodeFolder("arvore", args[0], args[1], folder); status != kExitOk) return status;
   const std::string base(args[1]);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    std::fprintf(stderr, "quorvela-dados arvore: a pasta de dados %s não existe\n", folder.c_str());
-    return kExitUnusable;
-  }
-  if (!folder.ends_with('/')) folder += '/';
-  if (!datasets::IsSafeBaseName(base)) {
-    std::fprintf(stderr, "quorvela-dados arvore: nome-base inválido: %s\n", base.c_str());
-    return kExitUnusable;
-  }
-  const std::string missing = datasets::MissingCodeFile(folder, base);
-  if (!missing.empty()) {
-    std::fprintf(stderr, "quorvela-dados arvore: o código %s não pode ser usado: falta o arquivo %s%s\n", base.c_str(),
-                 base.c_str(), missing.c_str());
-    return kExitUnusable;
-  }
   const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(folder, base);
   std::string out;
   PrintSubtree(dataSet, "", out);

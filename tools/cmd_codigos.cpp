@@ -5,6 +5,7 @@
 
 #include "datasets/catalogue.h"
 #include "platform/ansi.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
@@ -22,14 +23,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int CmdCodigos(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.size() != 1 || args[0].empty() || args[0].starts_with("-")) {
-    std::fputs(kHelp, stderr);
-    return kExitUsage;
-  }
+  if (const std::optional<int> status = CheckUsage(args, 1, kHelp)) return *status;
   std::string folder(args[0]);
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {

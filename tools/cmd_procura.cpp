@@ -29,14 +29,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int CmdProcura(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.size() != 3 || args[0].empty() || args[0].starts_with("-") || args[1].starts_with("-")) {
-    std::fputs(kHelp, stderr);
-    return kExitUsage;
-  }
+  if (const std::optional<int> status = CheckUsage(args, 3, kHelp)) return *status;
   std::string folder;
   if (const int status = CheckCodeFolder("procura", args[0], args[1], folder); status != kExitOk) return status;
 

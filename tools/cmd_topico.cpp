@@ -25,14 +25,7 @@ constexpr const char* kHelp =
 }  // namespace
 
 int CmdTopico(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.size() != 3 || args[0].empty() || args[0].starts_with("-") || args[1].starts_with("-")) {
-    std::fputs(kHelp, stderr);
-    return kExitUsage;
-  }
+  if (const std::optional<int> status = CheckUsage(args, 3, kHelp)) return *status;
   const std::optional<std::string> key = platform::Utf8To1252(args[2]);
   if (!key) {
     std::fprintf(stderr, "quorvela-dados topico: a chave não pode ser escrita em Windows-1252\n");

@@ -2,12 +2,25 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "datasets/catalogue.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
+
+std::optional<int> CheckUsage(Args args, std::size_t positional, const char* help) {
+  if (AsksForHelp(args)) {
+    std::fputs(help, stdout);
+    return kExitOk;
+  }
+  bool usable = args.size() == positional && !args.empty() && !args[0].empty();
+  for (std::size_t i = 0; usable && i < std::min<std::size_t>(positional, 2); ++i) usable = !args[i].starts_with("-");
+  if (usable) return std::nullopt;
+  std::fputs(help, stderr);
+  return kExitUsage;
+}
 
 int CheckCodeFolder(std::string_view command, std::string_view folderArg, std::string_view base, std::string& folder) {
   const std::string name(command);

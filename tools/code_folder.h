@@ -1,9 +1,18 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "tools/commands.h"
+
 namespace qv::tools {
+
+// The common start of a subcommand that takes `positional` arguments (a data folder first):
+// "--help" prints `help` and ends with kExitOk; a wrong count, an empty folder or a folder or
+// base name that looks like an option prints `help` on standard error and ends with kExitUsage.
+// Nothing when the arguments can be used.
+std::optional<int> CheckUsage(Args args, std::size_t positional, const char* help);
 
 // Checks the data folder and base name given to a subcommand that works on one code: the
 // folder must exist, the base name must stay inside it and the code's four files must exist.
