@@ -413,49 +413,50 @@ TEST_F(SearchFlowTest, AResultsFileThatCannotBeWrittenEndsTheSearchInTheTree) {
   EXPECT_EQ(Shown(), shown);
 }
 
-// An index without topic 1 shows no list, but its found topics are listed all the same.
-TEST(SearchFlowBrokenIndex, TheFoundTopicsOfACodeWithoutTopicOneAreListed) {
+// A code whose index has no topic 1, searched for "lei" right after it was opened.
+class SearchFlowBrokenIndex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const Code code{"Quebrado", "quebrado", "2=Dois\r\n", "[2\r\n\\pard a lei\\par\r\n", "[2\r\na lei\r\n"};
+    test_data::WriteCodes(app, {code});
+    formStatus = new TformStatus();
+    window = std::make_unique<TformLeis>(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
+    window->comboCodigosChange(window->comboCodigos);
+    listHiddenBeforeSearch = window->TopicCombos()[0]->isHidden();
+    window->buttonProcurar->click();
+    window->FindDialog->SetFindText(QStringLiteral("lei"));
+    window->FindDialog->FindButton()->click();
+  }
+  void TearDown() override {
+    window.reset();
+    delete formStatus;
+    formStatus = nullptr;
+  }
+
   test::TempDir app;
   test::TempDir temp;
-  const Code code{"Quebrado", "quebrado", "2=Dois\r\n", "[2\r\n\\pard a lei\\par\r\n", "[2\r\na lei\r\n"};
-  test_data::WriteCodes(app, {code});
-  formStatus = new TformStatus();
-  TformLeis window(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
-  window.comboCodigosChange(window.comboCodigos);
-  ASSERT_TRUE(window.TopicCombos()[0]->isHidden());
+  std::unique_ptr<TformLeis> window;
+  bool listHiddenBeforeSearch = false;
+};
 
-  window.buttonProcurar->click();
-  window.FindDialog->SetFindText(QStringLiteral("lei"));
-  window.FindDialog->FindButton()->click();
-  EXPECT_FALSE(window.TopicCombos()[0]->isHidden());
-  ASSERT_EQ(window.TopicCombos()[0]->count(), 1);
-  EXPECT_EQ(window.TopicCombos()[0]->itemText(0), "Dois");
-  EXPECT_EQ(window.Texto->Text(), "a lei\r\n");
-  delete formStatus;
-  formStatus = nullptr;
+// An index without topic 1 shows no list, but its found topics are listed all the same.
+TEST_F(SearchFlowBrokenIndex, TheFoundTopicsOfACodeWithoutTopicOneAreListed) {
+  ASSERT_TRUE(listHiddenBeforeSearch);
+  EXPECT_FALSE(window->TopicCombos()[0]->isHidden());
+  ASSERT_EQ(window->TopicCombos()[0]->count(), 1);
+  EXPECT_EQ(window->TopicCombos()[0]->itemText(0), "Dois");
+  EXPECT_EQ(window->Texto->Text(), "a lei\r\n");
 }
 
 // Back in the tree, such a code shows no list again: the found titles do not stay behind.
-TEST(SearchFlowBrokenIndex, ShowingAllTopicsHidesTheFoundTopicsAgain) {
-  test::TempDir app;
-  test::TempDir temp;
-  const Code code{"Quebrado", "quebrado", "2=Dois\r\n", "[2\r\n\\pard a lei\\par\r\n", "[2\r\na lei\r\n"};
-  test_data::WriteCodes(app, {code});
-  formStatus = new TformStatus();
-  TformLeis window(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
-  window.comboCodigosChange(window.comboCodigos);
-  window.buttonProcurar->click();
-  window.FindDialog->SetFindText(QStringLiteral("lei"));
-  window.FindDialog->FindButton()->click();
-  ASSERT_FALSE(window.TopicCombos()[0]->isHidden());
+TEST_F(SearchFlowBrokenIndex, ShowingAllTopicsHidesTheFoundTopicsAgain) {
+  ASSERT_FALSE(window->TopicCombos()[0]->isHidden());
 
-  window.buttonProcurar->click();
-  EXPECT_FALSE(window.SearchMode());
-  EXPECT_EQ(window.buttonProcurar->text(), "&Procurar palavra");
-  for (vcl::ComboBox* combo : window.TopicCombos()) EXPECT_TRUE(combo->isHidden());
-  EXPECT_EQ(window.Texto->Text(), "");
-  delete formStatus;
-  formStatus = nullptr;
+  window->buttonProcurar->click();
+  EXPECT_FALSE(window->SearchMode());
+  EXPECT_EQ(window->buttonProcurar->text(), "&Procurar palavra");
+  for (vcl::ComboBox* combo : window->TopicCombos()) EXPECT_TRUE(combo->isHidden());
+  EXPECT_EQ(window->Texto->Text(), "");
 }
 
 TEST_F(SearchFlowTest, ACodeChosenFromTheResultsReturnsToTheTree) {
