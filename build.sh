@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Quorvela's two entry points:
 #   ./build.sh run    install what is missing, build, start the reader on the bundled data
-#   ./build.sh test   install what is missing, build with sanitizers, run every test and the fuzzers
+#   ./build.sh test   install what is missing, build with sanitizers, run every test and the fuzzers,
+#                     then the Windows leg below
+#   ./build.sh windows  install what is missing, cross-build quorvela-dados.exe and the tests of
+#                     platform/, datasets/ and tools/ for Windows, run them under Wine, and check
+#                     that the Windows tool answers as the Linux one does
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -26,11 +30,36 @@ run_tests() {
   scripts/fuzz.sh "${QV_FUZZ_SECONDS:-25}"
 }
 
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 wine)
+
+run_windows() {
+  local started=$SECONDS
+  scripts/install-deps.sh "${windows_packages[@]}"
+  cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DQV_GUI=OFF -DQV_BENCH=OFF
+  cmake --build build/windows -j "$jobs"
+  scripts/check-imports.sh build/windows/bin/*.exe
+  ctest --test-dir build/windows --output-on-failure -j "$jobs"
+  # The Linux tool to compare with: the test build's when there is one, else a plain one.
+  local linux_tool=build/test/bin/quorvela-dados
+  if [ ! -x "$linux_tool" ]; then
+    cmake -S . -B build/host -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_GUI=OFF -DQV_TESTS=OFF -DQV_BENCH=OFF
+    cmake --build build/host --target quorvela-dados dados
+    linux_tool=build/host/bin/quorvela-dados
+  fi
+  scripts/same-answers.sh "$linux_tool" build/windows/bin/quorvela-dados.exe build/windows/bin/dados
+  echo "Windows: compilado e testado sob Wine em $((SECONDS - started)) s"
+}
+
 case "${1:-}" in
   run) run_reader ;;
-  test) run_tests ;;
+  test)
+    run_tests
+    run_windows
+    ;;
+  windows) run_windows ;;
   *)
-    echo "Uso: ./build.sh run | test" >&2
+    echo "Uso: ./build.sh run | test | windows" >&2
     exit 2
     ;;
 esac

@@ -1,0 +1,367 @@
+// clang-format off
+#include <windows.h>
+// clang-format on
+#include <bcrypt.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sddl.h>
+#include <shellapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "platform/os.h"
+#include "platform/os_windows.h"
+
+namespace qv::platform::os {
+
+std::optional<std::wstring> Wide(std::string_view utf8) {
+  if (utf8.find('\0') != std::string_view::npos || utf8.size() > 0x7fffffff) return std::nullopt;
+  if (utf8.empty()) return std::wstring();
+  const int size = static_cast<int>(utf8.size());
+  const int length = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, nullptr, 0);
+  if (length <= 0) return std::nullopt;
+  std::wstring wide(static_cast<std::size_t>(length), L'\0');
+  if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), size, wide.data(), length) != length) {
+    return std::nullopt;
+  }
+  return wide;
+}
+
+std::optional<std::string> Utf8(std::wstring_view wide) {
+  if (wide.size() > 0x7fffffff) return std::nullopt;
+  if (wide.empty()) return std::string();
+  const int size = static_cast<int>(wide.size());
+  const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return std::nullopt;
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length, nullptr, nullptr) !=
+      length) {
+    return std::nullopt;
+  }
+  return utf8;
+}
+
+namespace {
+
+struct HandleCloser {
+  void operator()(HANDLE handle) const { ::CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+Handle Wrap(HANDLE handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
+
+bool IsMissing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+// Hex digits from the system's random number generator; empty when it gives none.
+std::wstring RandomName(std::size_t bytes) {
+  unsigned char random[32] = {};
+  bytes = std::min(bytes, sizeof random);
+  if (!BCRYPT_SUCCESS(::BCryptGenRandom(nullptr, random, static_cast<ULONG>(bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG))) {
+    return {};
+  }
+  static constexpr wchar_t kHex[] = L"0123456789abcdef";
+  std::wstring name;
+  for (std::size_t i = 0; i < bytes; ++i) {
+    name += kHex[random[i] >> 4];
+    name += kHex[random[i] & 15];
+  }
+  return name;
+}
+
+std::string WithForwardSlashes(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+    DWORD done = 0;
+    if (!::WriteFile(file, bytes.data(), chunk, &done, nullptr) || done == 0) return false;
+    bytes.remove_prefix(done);
+  }
+  return true;
+}
+
+// A security descriptor that lets the current user alone in, for itself and what it will hold.
+struct OwnerOnly {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  OwnerOnly() {
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return;
+    const Handle tokenHandle(token);
+    DWORD size = 0;
+    ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    if (size == 0) return;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[size]);
+    if (!::GetTokenInformation(token, TokenUser, buffer.get(), size, &size)) return;
+    LPWSTR sid = nullptr;
+    if (!::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer.get())->User.Sid, &sid)) return;
+    const std::wstring sddl = L"D:P(A;OICI;FA;;;" + std::wstring(sid) + L")";
+    ::LocalFree(sid);
+    if (!::ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &descriptor, nullptr)) {
+      descriptor = nullptr;
+    }
+  }
+  ~OwnerOnly() {
+    if (descriptor != nullptr) ::LocalFree(descriptor);
+  }
+  OwnerOnly(const OwnerOnly&) = delete;
+  OwnerOnly& operator=(const OwnerOnly&) = delete;
+};
+
+std::wstring FolderPattern(const std::wstring& folder) {
+  std::wstring pattern = folder.empty() ? L"." : folder;
+  if (pattern.back() != L'/' && pattern.back() != L'\\') pattern += L'\\';
+  return pattern + L'*';
+}
+
+bool IsDotName(const wchar_t* name) { return std::wstring_view(name) == L"." || std::wstring_view(name) == L".."; }
+
+void RemoveTree(const std::wstring& folder) {
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = ::FindFirstFileExW(FolderPattern(folder).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
+                                         nullptr, 0);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      if (IsDotName(entry.cFileName)) continue;
+      const std::wstring path = folder + L'\\' + entry.cFileName;
+      const DWORD attributes = entry.dwFileAttributes;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        // A junction or a link to a folder goes as itself; its target is not entered.
+        if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) RemoveTree(path);
+        ::RemoveDirectoryW(path.c_str());
+      } else {
+        if ((attributes & FILE_ATTRIBUTE_READONLY) != 0) ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        ::DeleteFileW(path.c_str());
+      }
+    } while (::FindNextFileW(find, &entry));
+    ::FindClose(find);
+  }
+  ::RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
+
+ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
+  bytes.clear();
+  // A name that is not UTF-8 cannot stand for any file.
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return ReadStatus::kMissing;
+  // A busy pipe under the name fails the open at once rather than waiting; the type test
+  // below turns away any pipe or device that does open.
+  const Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return IsMissing(::GetLastError()) ? ReadStatus::kMissing : ReadStatus::kFailed;
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file.get(), &size) ||
+      size.QuadPart < 0) {
+    return ReadStatus::kFailed;
+  }
+  const std::size_t wanted = static_cast<std::size_t>(std::min<unsigned long long>(
+      static_cast<unsigned long long>(size.QuadPart), static_cast<unsigned long long>(limit)));
+  bytes.assign(wanted, '\0');
+  std::size_t got = 0;
+  while (got < wanted) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1u << 30));
+    DWORD n = 0;
+    if (!::ReadFile(file.get(), bytes.data() + got, chunk, &n, nullptr) || n == 0) break;
+    got += n;
+  }
+  if (got < wanted) {
+    bytes.clear();
+    return ReadStatus::kFailed;
+  }
+  return ReadStatus::kOk;
+}
+
+bool WriteAtomically(const std::string& path, std::string_view bytes) {
+  const std::optional<std::wstring> target = Wide(path);
+  if (!target || target->empty()) return false;
+  std::wstring tempPath;
+  Handle temp;
+  // CREATE_NEW: a name that exists already, a planted link included, is never opened.
+  for (int attempt = 0; attempt < 8 && !temp; ++attempt) {
+    const std::wstring suffix = RandomName(6);
+    if (suffix.empty()) return false;
+    tempPath = *target + L".~" + suffix;
+    temp = Wrap(::CreateFileW(tempPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!temp && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  if (!temp) return false;
+  const bool written = WriteAll(temp.get(), bytes);
+  const bool closed = ::CloseHandle(temp.release()) != 0;
+  // A read-only file or a folder under the name refuses the move and stays as it was.
+  if (!written || !closed || !::MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    ::DeleteFileW(tempPath.c_str());
+    return false;
+  }
+  return true;
+}
+
+EntryKind KindOf(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return EntryKind::kNone;
+  // Asking for attributes only; BACKUP_SEMANTICS lets a folder open too. Links are followed.
+  const Handle entry = Wrap(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry) {
+    if (IsMissing(::GetLastError())) return EntryKind::kNone;
+    return ::GetFileAttributesW(wide->c_str()) == INVALID_FILE_ATTRIBUTES ? EntryKind::kNone : EntryKind::kOther;
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (::GetFileType(entry.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(entry.get(), &info)) {
+    return EntryKind::kOther;
+  }
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kFolder : EntryKind::kRegularFile;
+}
+
+bool EntryExists(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  return wide && !wide->empty() && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool RemoveFile(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return false;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    // A link to a folder is removed as a link; a real folder is not a file.
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && ::RemoveDirectoryW(wide->c_str());
+  }
+  return ::DeleteFileW(wide->c_str()) != 0;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder) {
+  std::vector<std::string> names;
+  const std::optional<std::wstring> wide = Wide(folder);
+  if (!wide) return names;
+  WIN32_FIND_DATAW entry;
+  const HANDLE find =
+      ::FindFirstFileExW(FolderPattern(*wide).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (IsDotName(entry.cFileName)) continue;
+    if (std::optional<std::string> name = Utf8(entry.cFileName)) names.push_back(std::move(*name));
+  } while (::FindNextFileW(find, &entry));
+  ::FindClose(find);
+  return names;
+}
+
+std::string MakePrivateFolder() {
+  wchar_t base[MAX_PATH + 2];
+  const DWORD length = ::GetTempPathW(MAX_PATH + 1, base);
+  if (length == 0 || length > MAX_PATH) return {};
+  const OwnerOnly ownerOnly;
+  if (ownerOnly.descriptor == nullptr) return {};
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, ownerOnly.descriptor, FALSE};
+  // CreateDirectoryW fails on any name that exists, a planted link or junction included.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const std::wstring suffix = RandomName(8);
+    if (suffix.empty()) return {};
+    const std::wstring folder = std::wstring(base, length) + L"quorvela-" + suffix;
+    if (::CreateDirectoryW(folder.c_str(), &attributes)) {
+      const std::optional<std::string> utf8 = Utf8(folder);
+      if (!utf8) {
+        ::RemoveDirectoryW(folder.c_str());
+        return {};
+      }
+      return WithForwardSlashes(*utf8) + "/";
+    }
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return {};
+  }
+  return {};
+}
+
+void RemoveFolderTree(const std::string& folder) {
+  std::optional<std::wstring> wide = Wide(folder);
+  if (!wide) return;
+  while (!wide->empty() && (wide->back() == L'/' || wide->back() == L'\\')) wide->pop_back();
+  if (wide->empty()) return;
+  const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    ::RemoveDirectoryW(wide->c_str());
+    return;
+  }
+  RemoveTree(*wide);
+}
+
+std::string ProgramFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    if (path.size() >= 32768) return {};
+    path.resize(path.size() * 2);
+  }
+  const std::optional<std::string> utf8 = Utf8(path);
+  if (!utf8) return {};
+  const std::string program = WithForwardSlashes(*utf8);
+  const std::size_t slash = program.rfind('/');
+  return slash == std::string::npos ? std::string() : program.substr(0, slash + 1);
+}
+
+std::vector<std::string> Arguments(int argc, char** argv) {
+  // The arguments as typed, not as the ANSI code page could render them.
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (wide != nullptr) {
+    std::vector<std::string> args;
+    bool converted = true;
+    for (int i = 1; i < count && converted; ++i) {
+      std::optional<std::string> arg = Utf8(wide[i]);
+      converted = arg.has_value();
+      if (converted) args.push_back(std::move(*arg));
+    }
+    ::LocalFree(wide);
+    if (converted) return args;
+  }
+  return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>{};
+}
+
+namespace {
+
+// A console shows UTF-8 while the program runs and gets its own code page back at the end.
+struct Utf8Console {
+  UINT previous = 0;
+  Utf8Console() {
+    DWORD mode = 0;
+    if (!::GetConsoleMode(::GetStdHandle(STD_OUTPUT_HANDLE), &mode) &&
+        !::GetConsoleMode(::GetStdHandle(STD_ERROR_HANDLE), &mode)) {
+      return;
+    }
+    previous = ::GetConsoleOutputCP();
+    if (previous != 0 && !::SetConsoleOutputCP(CP_UTF8)) previous = 0;
+  }
+  ~Utf8Console() {
+    if (previous != 0) ::SetConsoleOutputCP(previous);
+  }
+  Utf8Console(const Utf8Console&) = delete;
+  Utf8Console& operator=(const Utf8Console&) = delete;
+};
+
+}  // namespace
+
+void UseBytesOnStandardStreams() {
+  std::fflush(stdout);
+  std::fflush(stderr);
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  static const Utf8Console console;
+}
+
+bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }
+
+}  // namespace qv::platform::os

@@ -1,0 +1,166 @@
+// The operating-system seam, as every system must give it.
+
+#include "platform/os.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/system.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::platform::os {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path FsPath(const std::string& utf8) { return fs::path(std::u8string(utf8.begin(), utf8.end())); }
+
+// True when `a` and `b` name one folder: a file made in one is seen in the other.
+bool SameFolder(const std::string& a, const std::string& b) {
+  const std::string marker = "qv-same-folder-" + std::to_string(std::random_device()());
+  const bool written = WriteAtomically(a + "/" + marker, "x");
+  const bool seen = KindOf(b + "/" + marker) == EntryKind::kRegularFile;
+  RemoveFile(a + "/" + marker);
+  return written && seen;
+}
+
+std::vector<std::string> SortedNames(const std::string& folder) {
+  std::vector<std::string> names = FolderNames(folder);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(Os, ReadRegularFileGivesAtMostTheLimitAndTellsMissingFromFailed) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("lei.dat", std::string("abc\0def", 7));
+  dir.Write("pasta/dentro", "x");
+  std::string bytes;
+  EXPECT_EQ(ReadRegularFile(path, 100, bytes), ReadStatus::kOk);
+  EXPECT_EQ(bytes, std::string("abc\0def", 7));
+  EXPECT_EQ(ReadRegularFile(path, 2, bytes), ReadStatus::kOk);
+  EXPECT_EQ(bytes, "ab");
+  EXPECT_EQ(ReadRegularFile(dir.Path() + "nada.dat", 100, bytes), ReadStatus::kMissing);
+  EXPECT_EQ(ReadRegularFile(dir.Path() + "sem-pasta/nada.dat", 100, bytes), ReadStatus::kMissing);
+  EXPECT_EQ(ReadRegularFile(dir.Path() + "pasta", 100, bytes), ReadStatus::kFailed);
+  EXPECT_EQ(bytes, "");
+}
+
+TEST(Os, AccentedNamesAreUtf8Everywhere) {
+  const test::TempDir dir;
+  const std::string folder = dir.Path() + "Usu\xC3\xA1rios/Jos\xC3\xA9/";
+  dir.Write("Usu\xC3\xA1rios/Jos\xC3\xA9/c\xC3\xB3" "digo.dat", "Constitui\xE7\xE3o");
+  std::string bytes;
+  EXPECT_EQ(ReadRegularFile(folder + "c\xC3\xB3" "digo.dat", 100, bytes), ReadStatus::kOk);
+  EXPECT_EQ(bytes, "Constitui\xE7\xE3o");
+  EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"c\xC3\xB3" "digo.dat"});
+  EXPECT_EQ(KindOf(folder), EntryKind::kFolder);
+  EXPECT_TRUE(WriteAtomically(folder + "a\xC3\xA7\xC3\xA3o.ini", "[s]\r\n"));
+  EXPECT_EQ(dir.Read("Usu\xC3\xA1rios/Jos\xC3\xA9/a\xC3\xA7\xC3\xA3o.ini"), "[s]\r\n");
+  EXPECT_TRUE(RemoveFile(folder + "c\xC3\xB3" "digo.dat"));
+}
+
+TEST(Os, WriteAtomicallyPutsTheNewBytesInPlaceAndLeavesNothingBeside) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("~temp.ini", "velho");
+  ASSERT_TRUE(WriteAtomically(path, "novo"));
+  EXPECT_EQ(dir.Read("~temp.ini"), "novo");
+  ASSERT_TRUE(WriteAtomically(dir.Path() + "outro.ini", std::string("a\0b", 3)));
+  EXPECT_EQ(dir.Read("outro.ini"), std::string("a\0b", 3));
+  EXPECT_EQ(SortedNames(dir.Path()), (std::vector<std::string>{"outro.ini", "~temp.ini"}));
+}
+
+TEST(Os, WriteAtomicallyFailsCleanlyOnAFolderOrInAMissingFolder) {
+  const test::TempDir dir;
+  dir.Write("~temp.ini/dentro", "x");
+  EXPECT_FALSE(WriteAtomically(dir.Path() + "~temp.ini", "novo"));
+  EXPECT_EQ(KindOf(dir.Path() + "~temp.ini"), EntryKind::kFolder);
+  EXPECT_EQ(dir.Read("~temp.ini/dentro"), "x");
+  EXPECT_EQ(SortedNames(dir.Path()), std::vector<std::string>{"~temp.ini"});
+  EXPECT_FALSE(WriteAtomically(dir.Path() + "sem-pasta/x.ini", "novo"));
+}
+
+TEST(Os, KindsAndRemoval) {
+  const test::TempDir dir;
+  const std::string file = dir.Write("a.dat", "x");
+  dir.Write("pasta/b.dat", "y");
+  EXPECT_EQ(KindOf(file), EntryKind::kRegularFile);
+  EXPECT_EQ(KindOf(dir.Path() + "pasta"), EntryKind::kFolder);
+  EXPECT_EQ(KindOf(dir.Path() + "nada"), EntryKind::kNone);
+  EXPECT_TRUE(EntryExists(file));
+  EXPECT_FALSE(EntryExists(dir.Path() + "nada"));
+  EXPECT_FALSE(RemoveFile(dir.Path() + "pasta"));
+  EXPECT_EQ(KindOf(dir.Path() + "pasta"), EntryKind::kFolder);
+  EXPECT_TRUE(RemoveFile(file));
+  EXPECT_FALSE(EntryExists(file));
+  EXPECT_FALSE(RemoveFile(file));
+}
+
+TEST(Os, FolderNamesOfAMissingFolderAreNone) {
+  const test::TempDir dir;
+  EXPECT_TRUE(FolderNames(dir.Path() + "nada/").empty());
+  EXPECT_TRUE(FolderNames(dir.Path()).empty());
+}
+
+TEST(Os, PrivateFolderIsNewOwnerOnlyAndGoesAwayWhole) {
+  const std::string first = MakePrivateFolder();
+  const std::string second = MakePrivateFolder();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(first.ends_with('/'));
+  EXPECT_TRUE(IsPathSeparator(first.back()));
+  EXPECT_EQ(KindOf(first), EntryKind::kFolder);
+  const std::u8string temp = fs::temp_directory_path().u8string();
+  EXPECT_TRUE(SameFolder(first + "..", std::string(temp.begin(), temp.end())));
+  EXPECT_TRUE(test::IsOwnerOnlyFolder(first));
+  EXPECT_TRUE(WriteAtomically(first + "~temp.rtf", "{\\rtf1}"));
+  std::error_code ec;
+  fs::create_directories(FsPath(first + "sub/sub"), ec);
+  EXPECT_TRUE(WriteAtomically(first + "sub/sub/~temp.qvl", "x"));
+  RemoveFolderTree(first);
+  RemoveFolderTree(second);
+  EXPECT_FALSE(EntryExists(first));
+  EXPECT_FALSE(EntryExists(second));
+}
+
+TEST(Os, RemoveFolderTreeRemovesLinksWithoutFollowingThem) {
+  QV_SKIP_WITHOUT(kSymlink);
+  const test::TempDir outside;
+  const std::string kept = outside.Write("pasta/guardado.dat", "x");
+  const std::string folder = MakePrivateFolder();
+  ASSERT_FALSE(folder.empty());
+  ASSERT_TRUE(test::MakeSymlink(outside.Path() + "pasta", folder + "elo"));
+  ASSERT_TRUE(test::MakeSymlink(kept, folder + "elo.dat"));
+  RemoveFolderTree(folder);
+  EXPECT_FALSE(EntryExists(folder));
+  EXPECT_EQ(outside.Read("pasta/guardado.dat"), "x");
+}
+
+TEST(Os, RemoveFileRemovesALinkNotItsTarget) {
+  QV_SKIP_WITHOUT(kSymlink);
+  const test::TempDir dir;
+  const std::string target = dir.Write("alvo.dat", "x");
+  ASSERT_TRUE(test::MakeSymlink(target, dir.Path() + "elo.dat"));
+  ASSERT_TRUE(test::MakeSymlink(dir.Path() + "nada", dir.Path() + "quebrado.dat"));
+  EXPECT_EQ(KindOf(dir.Path() + "elo.dat"), EntryKind::kRegularFile);
+  EXPECT_EQ(KindOf(dir.Path() + "quebrado.dat"), EntryKind::kNone);
+  EXPECT_TRUE(EntryExists(dir.Path() + "quebrado.dat"));
+  EXPECT_TRUE(RemoveFile(dir.Path() + "elo.dat"));
+  EXPECT_TRUE(RemoveFile(dir.Path() + "quebrado.dat"));
+  EXPECT_EQ(dir.Read("alvo.dat"), "x");
+}
+
+TEST(Os, ProgramFolderHoldsTheRunningProgram) {
+  const std::string folder = ProgramFolder();
+  ASSERT_FALSE(folder.empty());
+  EXPECT_TRUE(IsPathSeparator(folder.back()));
+  EXPECT_TRUE(SameFolder(folder, QV_BIN_DIR));
+}
+
+}  // namespace
+}  // namespace qv::platform::os

@@ -1,0 +1,39 @@
+#include "tests/support/run_program.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace qv::test {
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
+  const TempDir scratch;
+  const std::string outPath = scratch.Path() + "out";
+  const std::string errPath = scratch.Path() + "err";
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ProgramRun run;
+  const int spawned = posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return run;
+  int wstatus = 0;
+  if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  run.out = scratch.Read("out");
+  run.err = scratch.Read("err");
+  return run;
+}
+
+}  // namespace qv::test

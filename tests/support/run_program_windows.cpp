@@ -1,0 +1,89 @@
+// clang-format off
+#include <windows.h>
+// clang-format on
+
+#include <optional>
+
+#include "platform/os_windows.h"
+#include "tests/support/run_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::test {
+
+namespace {
+
+// One argument as the program's start-up code splits the command line back into arguments.
+std::wstring Quoted(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(backslashes * 2, L'\\');
+  return quoted + L'"';
+}
+
+HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+  ProgramRun run;
+  // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
+  const TempDir scratch;
+  std::vector<std::string> parts{program};
+  parts.insert(parts.end(), args.begin(), args.end());
+  std::wstring commandLine;
+  for (const std::string& part : parts) {
+    const std::optional<std::wstring> wide = platform::os::Wide(part);
+    if (!wide) return run;
+    if (!commandLine.empty()) commandLine += L' ';
+    commandLine += Quoted(*wide);
+  }
+  const std::optional<std::wstring> outPath = platform::os::Wide(scratch.Path() + "out");
+  const std::optional<std::wstring> errPath = platform::os::Wide(scratch.Path() + "err");
+  if (!outPath || !errPath) return run;
+
+  const HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
+  const HANDLE out = Inheritable(*outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE err = Inheritable(*errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  PROCESS_INFORMATION process{};
+  bool started = false;
+  if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                               &process) != 0;
+  }
+  for (HANDLE handle : {in, out, err}) {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+  }
+  if (!started) return run;
+  DWORD status = 0;
+  if (::WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+      ::GetExitCodeProcess(process.hProcess, &status)) {
+    run.status = static_cast<int>(status);
+  }
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  run.out = scratch.Read("out");
+  run.err = scratch.Read("err");
+  return run;
+}
+
+}  // namespace qv::test

@@ -1,0 +1,38 @@
+#pragma once
+
+// What a test may need of the operating system that not every system has. A test that needs
+// one of these starts with QV_SKIP_WITHOUT(thing): on a system without it, the test is
+// skipped with the reason, and the calls below are never made.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qv::test {
+
+enum class SystemThing {
+  kFifo,          // named pipes in the file system
+  kSymlink,       // symbolic links that anyone may make
+  kFullDevice,    // /dev/full, where every write fails for want of space
+  kPermissions,   // owner/group/other permission bits that bind everyone but the superuser
+};
+
+// Why this system cannot give `thing` to a test now; empty when it can.
+std::string Lacks(SystemThing thing);
+
+#define QV_SKIP_WITHOUT(thing)                                                                                   \
+  if (const std::string qvLacks = ::qv::test::Lacks(::qv::test::SystemThing::thing); !qvLacks.empty()) \
+  GTEST_SKIP() << qvLacks
+
+// Each is true when it worked.
+bool MakeFifo(const std::string& path);
+bool MakeSymlink(const std::string& target, const std::string& link);
+bool SetPermissions(const std::string& path, unsigned mode);
+
+// A path where every write fails for want of space.
+std::string FullDevicePath();
+
+// True when `path` is a folder that only its owner may enter, read or write.
+bool IsOwnerOnlyFolder(const std::string& path);
+
+}  // namespace qv::test

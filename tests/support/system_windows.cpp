@@ -1,0 +1,69 @@
+// clang-format off
+#include <windows.h>
+// clang-format on
+#include <aclapi.h>
+
+#include <memory>
+
+#include "platform/os_windows.h"
+#include "tests/support/system.h"
+
+namespace qv::test {
+
+std::string Lacks(SystemThing thing) {
+  switch (thing) {
+    case SystemThing::kFifo:
+      return "Windows has no named pipes in the file system";
+    case SystemThing::kSymlink:
+      return "symbolic links on Windows need a privilege that users do not have";
+    case SystemThing::kFullDevice:
+      return "Windows has no device where every write fails";
+    case SystemThing::kPermissions:
+      return "Windows guards files with access lists, not permission bits";
+  }
+  return "unknown";
+}
+
+bool MakeFifo(const std::string&) { return false; }
+bool MakeSymlink(const std::string&, const std::string&) { return false; }
+bool SetPermissions(const std::string&, unsigned) { return false; }
+std::string FullDevicePath() { return {}; }
+
+bool IsOwnerOnlyFolder(const std::string& path) {
+  const std::optional<std::wstring> wide = platform::os::Wide(path);
+  if (!wide || (::GetFileAttributesW(wide->c_str()) & FILE_ATTRIBUTE_DIRECTORY) == 0) return false;
+  HANDLE token = nullptr;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  ::GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::unique_ptr<unsigned char[]> user(new unsigned char[size == 0 ? 1 : size]);
+  const bool known = size != 0 && ::GetTokenInformation(token, TokenUser, user.get(), size, &size);
+  ::CloseHandle(token);
+  if (!known) return false;
+  PSID me = reinterpret_cast<TOKEN_USER*>(user.get())->User.Sid;
+
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(wide->c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                              nullptr, &descriptor) != ERROR_SUCCESS) {
+    return false;
+  }
+  // Every entry lets the user in, or the system itself (which Wine, keeping no access lists of
+  // its own, always names); nobody else, administrators included.
+  unsigned char systemSid[SECURITY_MAX_SID_SIZE];
+  DWORD systemSize = sizeof systemSid;
+  bool ownerOnly = dacl != nullptr && dacl->AceCount > 0 &&
+                   ::CreateWellKnownSid(WinLocalSystemSid, nullptr, systemSid, &systemSize);
+  for (DWORD i = 0; ownerOnly && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    ownerOnly = ::GetAce(dacl, i, &ace) && static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE;
+    if (ownerOnly) {
+      PSID who = &static_cast<ACCESS_ALLOWED_ACE*>(ace)->SidStart;
+      ownerOnly = ::EqualSid(who, me) || ::EqualSid(who, systemSid);
+    }
+  }
+  ::LocalFree(descriptor);
+  return ownerOnly;
+}
+
+}  // namespace qv::test
