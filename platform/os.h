@@ -60,4 +60,10 @@ void UseBytesOnStandardStreams();
 // True for a character that separates folders in a path.
 bool IsPathSeparator(char c);
 
+// `folder` ending in a separator, ready for a name to be put after it.
+inline std::string AsFolder(std::string folder) {
+  if (folder.empty() || !IsPathSeparator(folder.back())) folder += '/';
+  return folder;
+}
+
 }  // namespace qv::platform::os

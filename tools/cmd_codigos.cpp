@@ -1,10 +1,10 @@
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "datasets/catalogue.h"
 #include "platform/ansi.h"
+#include "platform/os.h"
 #include "tools/code_folder.h"
 #include "tools/commands.h"
 
@@ -25,12 +25,11 @@ constexpr const char* kHelp =
 int CmdCodigos(Args args) {
   if (const std::optional<int> status = CheckUsage(args, 1, kHelp)) return *status;
   std::string folder(args[0]);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
     std::fprintf(stderr, "quorvela-dados codigos: a pasta de dados %s não existe\n", folder.c_str());
     return kExitUnusable;
   }
-  if (!folder.ends_with('/')) folder += '/';
+  folder = platform::os::AsFolder(std::move(folder));
   const std::vector<datasets::CodeEntry> codes = datasets::LoadCatalogueFromFolder(folder);
   if (codes.empty()) {
     std::fprintf(stderr, "quorvela-dados codigos: nenhum código utilizável em %s\n", folder.c_str());

@@ -1,11 +1,11 @@
 #include "tools/code_folder.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "datasets/catalogue.h"
+#include "platform/os.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
@@ -25,12 +25,11 @@ std::optional<int> CheckUsage(Args args, std::size_t positional, const char* hel
 int CheckCodeFolder(std::string_view command, std::string_view folderArg, std::string_view base, std::string& folder) {
   const std::string name(command);
   folder.assign(folderArg);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
     std::fprintf(stderr, "quorvela-dados %s: a pasta de dados %s não existe\n", name.c_str(), folder.c_str());
     return kExitUnusable;
   }
-  if (!folder.ends_with('/')) folder += '/';
+  folder = platform::os::AsFolder(std::move(folder));
   const std::string baseName(base);
   if (!datasets::IsSafeBaseName(baseName)) {
     std::fprintf(stderr, "quorvela-dados %s: nome-base inválido: %s\n", name.c_str(), baseName.c_str());

@@ -1,7 +1,9 @@
 #include <cstdio>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/os.h"
 #include "tools/commands.h"
 
 namespace {
@@ -35,7 +37,9 @@ void PrintHelp(std::FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  qv::platform::os::UseBytesOnStandardStreams();
+  const std::vector<std::string> argStrings = qv::platform::os::Arguments(argc, argv);
+  const std::vector<std::string_view> args(argStrings.begin(), argStrings.end());
   if (args.empty()) {
     PrintHelp(stderr);
     return qv::tools::kExitUsage;

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# Runs the Linux and the Windows (under Wine) quorvela-dados on one data folder with the same
+# arguments, every command, and fails when any answer differs: standard output and error byte
+# for byte, and the exit status. The Windows tool must also take the folder with backslashes.
+#   scripts/same-answers.sh LINUX_TOOL WINDOWS_TOOL DATA_FOLDER
+set -uo pipefail
+if [ $# -ne 3 ]; then
+  echo "Uso: scripts/same-answers.sh FERRAMENTA_LINUX FERRAMENTA_WINDOWS PASTA_DE_DADOS" >&2
+  exit 2
+fi
+here="$(cd "$(dirname "$0")" && pwd)"
+linux=$1
+windows=$2
+data=$3
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+compared=0
+differ=0
+
+# Both tools, the same arguments; with --stdout-only, the error texts are not compared.
+same() {
+  local only_out=0
+  if [ "$1" = --stdout-only ]; then
+    only_out=1
+    shift
+  fi
+  "$linux" "$@" >"$scratch/linux.out" 2>"$scratch/linux.err" </dev/null
+  local linux_status=$?
+  "$here/wine.sh" "$windows" "$@" >"$scratch/windows.out" 2>"$scratch/windows.err" </dev/null
+  local windows_status=$?
+  compare "$linux_status" "$windows_status" "$only_out" "$*"
+}
+
+# The Windows tool twice: with the arguments of the first run and of the second.
+same_on_windows() {
+  local args_a=() args_b=()
+  while [ "$1" != -- ]; do args_a+=("$1"); shift; done
+  shift
+  args_b=("$@")
+  "$here/wine.sh" "$windows" "${args_a[@]}" >"$scratch/linux.out" 2>/dev/null </dev/null
+  local status_a=$?
+  "$here/wine.sh" "$windows" "${args_b[@]}" >"$scratch/windows.out" 2>/dev/null </dev/null
+  local status_b=$?
+  compare "$status_a" "$status_b" 1 "${args_a[*]} | ${args_b[*]}"
+}
+
+compare() {
+  compared=$((compared + 1))
+  local what=()
+  [ "$1" = "$2" ] || what+=("saída $1 ≠ $2")
+  cmp -s "$scratch/linux.out" "$scratch/windows.out" || what+=("saída padrão")
+  [ "$3" = 1 ] || cmp -s "$scratch/linux.err" "$scratch/windows.err" || what+=("saída de erro")
+  if [ ${#what[@]} -gt 0 ]; then
+    differ=$((differ + 1))
+    echo "DIFERENTE (${what[*]}): quorvela-dados $4" >&2
+    diff <(head -c 2000 "$scratch/linux.out") <(head -c 2000 "$scratch/windows.out") | head -20 >&2
+  fi
+}
+
+# Every command the tool lists, with its help.
+same --help
+same
+same comando-que-nao-existe
+commands=$("$linux" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p')
+for command in $commands; do
+  same "$command" --help
+done
+
+same codigos "$data"
+same codigos "$data/"
+same codigos "$data/pasta-que-nao-existe"
+mapfile -t bases < <("$linux" codigos "$data" | cut -f2)
+windows_data="${data//\//\\}"
+words=(de DE "ação" "AÇÃO" "Constituição" "ÇÃO" "º" "palavra-que-não-existe" "€")
+for base in "${bases[@]}"; do
+  same arvore "$data" "$base"
+  mapfile -t keys < <("$linux" arvore "$data" "$base" | cut -f1)
+  # At most about 40 topics of each code, spread over the whole tree, the last one included.
+  step=$(((${#keys[@]} + 39) / 40))
+  [ "$step" -ge 1 ] || step=1
+  sample=()
+  for ((i = 0; i < ${#keys[@]}; i += step)); do sample+=("${keys[i]}"); done
+  [ ${#keys[@]} -eq 0 ] || [ $(((${#keys[@]} - 1) % step)) -eq 0 ] || sample+=("${keys[-1]}")
+  for key in "${sample[@]}"; do
+    same topico "$data" "$base" "$key"
+    same exibe "$data" "$base" "$key" --texto
+    same exibe "$data" "$base" "$key" --marca "${words[1]}"
+  done
+  for word in "${words[@]}"; do
+    same procura "$data" "$base" "$word"
+  done
+  same topico "$data" "$base" "9-9-9-9-9"
+  same arvore "$data" "$base-que-nao-existe"
+  # The folder as a Windows user types it.
+  same_on_windows arvore "$data" "$base" -- arvore "$windows_data\\" "$base"
+  same_on_windows procura "$data/" "$base" "ação" -- procura "$windows_data" "$base" "ação"
+done
+same_on_windows codigos "$data" -- codigos "$windows_data\\"
+
+echo "Linux e Windows: $compared comparações, $differ diferentes"
+[ "$differ" -eq 0 ]
