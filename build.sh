@@ -35,8 +35,9 @@ windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 wine)
 run_windows() {
   local started=$SECONDS
   scripts/install-deps.sh "${windows_packages[@]}"
+  # -O2: MinGW's g++ 12 warns wrongly at -O3 about overlapping copies inside std::string.
   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DQV_GUI=OFF -DQV_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQV_GUI=OFF -DQV_BENCH=OFF
   cmake --build build/windows -j "$jobs"
   scripts/check-imports.sh build/windows/bin/*.exe
   ctest --test-dir build/windows --output-on-failure -j "$jobs"

@@ -1,13 +1,12 @@
 #include "datasets/search.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "datasets/plain_search.h"
 #include "platform/files.h"
+#include "platform/os.h"
 
 namespace qv::datasets {
 namespace {
@@ -122,8 +121,7 @@ SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::strin
 std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path) {
   // Whatever stands under the path must go (a link is removed, not followed). What cannot be
   // deleted, a folder of that name for one, would mix stale entries into the new results.
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) == 0 && !platform::DeleteFile(path)) return nullptr;
+  if (platform::os::EntryExists(path) && !platform::DeleteFile(path)) return nullptr;
   return std::make_unique<platform::IniFile>(path);
 }
 

@@ -5,23 +5,50 @@
 // UTF-8 inside the program; each implementation converts them where the system wants another form.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace qv::platform::os {
 
-enum class ReadStatus { kOk, kMissing, kFailed };
+enum class OpenStatus { kOk, kMissing, kNotRegular, kUnreadable };
 
-// Opens `path` for reading without waiting (a pipe or device under the name does not hold the
-// open), checks that it opened a regular file, and reads at most `limit` bytes of it.
-// kMissing when nothing stands under the name; kFailed when what stands there is not a
-// regular file, cannot be opened or read, or gives fewer bytes than its size promised.
-ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes);
+// A regular file open for reading. It opens without waiting (a pipe or device under the name
+// does not hold the open) and only when what it opened is a regular file.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  // kOk when open; else kMissing when nothing stands under the name, kNotRegular for a folder,
+  // pipe or device, kUnreadable when the file cannot be opened.
+  OpenStatus Status() const { return status_; }
+  // The size of the file when it was opened.
+  std::uint64_t Size() const { return size_; }
+  // Reads at most `count` bytes: how many it read, 0 at the end of the file, -1 on an error.
+  long long Read(char* into, std::size_t count);
+  // Closes the file; false when it was not open or closing failed.
+  bool Close();
+
+ private:
+  OpenStatus status_ = OpenStatus::kUnreadable;
+  std::uint64_t size_ = 0;
+  std::intptr_t handle_ = 0;  // the system's handle of the file, while Status() is kOk
+};
 
 // Puts `bytes` in place of the file `path` in one step: they go to a new file beside it,
 // which is then renamed over it. On failure `path` is as it was and the new file is gone.
 bool WriteAtomically(const std::string& path, std::string_view bytes);
+
+enum class AppendStatus { kAppended, kFailed, kChanged };
+
+// Appends `bytes` to the regular file `path` if it holds `expectedSize` bytes; kChanged, with
+// nothing written, when it cannot be opened, is not a regular file or has another size. A
+// failed write is undone as far as it can be.
+AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes);
 
 enum class EntryKind { kNone, kRegularFile, kFolder, kOther };
 
@@ -56,6 +83,10 @@ std::vector<std::string> Arguments(int argc, char** argv);
 // Standard output and error pass bytes as they are (no line-end translation), and a console
 // shows them as UTF-8.
 void UseBytesOnStandardStreams();
+
+// The first place of `needle` (not empty) in `haystack`, in time linear in both; null when
+// there is none. The C library's memmem where it has one.
+const char* FindBytes(std::string_view haystack, std::string_view needle);
 
 // True for a character that separates folders in a path.
 bool IsPathSeparator(char c);

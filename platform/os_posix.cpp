@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/os.h"
@@ -28,31 +29,60 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
-ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
-  bytes.clear();
+InputFile::InputFile(const std::string& path) {
   // O_NONBLOCK: a pipe under the name must not hold the open until a writer comes; it has no
   // effect on the reads of the regular file that alone gets past the test below.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadStatus::kMissing : ReadStatus::kFailed;
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      status_ = OpenStatus::kMissing;
+    } else {
+      const EntryKind kind = KindOf(path);
+      status_ = kind == EntryKind::kFolder || kind == EntryKind::kOther ? OpenStatus::kNotRegular : OpenStatus::kUnreadable;
+    }
+    return;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
     ::close(fd);
-    return ReadStatus::kFailed;
+    status_ = OpenStatus::kNotRegular;
+    return;
   }
-  const std::size_t wanted = std::min(static_cast<std::size_t>(st.st_size), limit);
-  bytes.assign(wanted, '\0');
-  std::size_t got = 0;
-  while (got < wanted) {
-    const ssize_t n = ::read(fd, bytes.data() + got, wanted - got);
+  status_ = OpenStatus::kOk;
+  size_ = static_cast<std::uint64_t>(st.st_size);
+  handle_ = fd;
+}
+
+InputFile::~InputFile() { Close(); }
+
+long long InputFile::Read(char* into, std::size_t count) {
+  if (status_ != OpenStatus::kOk) return -1;
+  for (;;) {
+    const ssize_t n = ::read(static_cast<int>(handle_), into, count);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
+    return n;
   }
-  if (::close(fd) != 0 || got < wanted) {
-    bytes.clear();
-    return ReadStatus::kFailed;
+}
+
+bool InputFile::Close() {
+  if (status_ != OpenStatus::kOk) return false;
+  status_ = OpenStatus::kUnreadable;
+  return ::close(static_cast<int>(handle_)) == 0;
+}
+
+AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return AppendStatus::kChanged;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) != expectedSize) {
+    ::close(fd);
+    return AppendStatus::kChanged;
   }
-  return ReadStatus::kOk;
+  const bool written = WriteAll(fd, bytes);
+  if (!written && ::ftruncate(fd, st.st_size) != 0) {
+    // Nothing more can be done for the file.
+  }
+  return ::close(fd) == 0 && written ? AppendStatus::kAppended : AppendStatus::kFailed;
 }
 
 bool WriteAtomically(const std::string& path, std::string_view bytes) {
@@ -127,6 +157,10 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 }
 
 void UseBytesOnStandardStreams() {}
+
+const char* FindBytes(std::string_view haystack, std::string_view needle) {
+  return static_cast<const char*>(::memmem(haystack.data(), haystack.size(), needle.data(), needle.size()));
+}
 
 bool IsPathSeparator(char c) { return c == '/'; }
 

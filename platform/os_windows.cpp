@@ -146,38 +146,74 @@ void RemoveTree(const std::wstring& folder) {
 
 }  // namespace
 
-ReadStatus ReadRegularFile(const std::string& path, std::size_t limit, std::string& bytes) {
-  bytes.clear();
+InputFile::InputFile(const std::string& path) {
   // A name that is not UTF-8 cannot stand for any file.
   const std::optional<std::wstring> wide = Wide(path);
-  if (!wide) return ReadStatus::kMissing;
+  if (!wide || wide->empty()) {
+    status_ = OpenStatus::kMissing;
+    return;
+  }
   // A busy pipe under the name fails the open at once rather than waiting; the type test
   // below turns away any pipe or device that does open.
-  const Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return IsMissing(::GetLastError()) ? ReadStatus::kMissing : ReadStatus::kFailed;
+  Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) {
+    if (IsMissing(::GetLastError())) {
+      status_ = OpenStatus::kMissing;
+    } else {
+      const DWORD attributes = ::GetFileAttributesW(wide->c_str());
+      status_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                    ? OpenStatus::kNotRegular
+                    : OpenStatus::kUnreadable;
+    }
+    return;
+  }
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file.get(), &size) ||
       size.QuadPart < 0) {
-    return ReadStatus::kFailed;
+    status_ = OpenStatus::kNotRegular;
+    return;
   }
-  const std::size_t wanted = static_cast<std::size_t>(std::min<unsigned long long>(
-      static_cast<unsigned long long>(size.QuadPart), static_cast<unsigned long long>(limit)));
-  bytes.assign(wanted, '\0');
-  std::size_t got = 0;
-  while (got < wanted) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(wanted - got, 1u << 30));
-    DWORD n = 0;
-    if (!::ReadFile(file.get(), bytes.data() + got, chunk, &n, nullptr) || n == 0) break;
-    got += n;
+  status_ = OpenStatus::kOk;
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+InputFile::~InputFile() { Close(); }
+
+long long InputFile::Read(char* into, std::size_t count) {
+  if (status_ != OpenStatus::kOk) return -1;
+  DWORD n = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
+  if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into, chunk, &n, nullptr)) return -1;
+  return n;
+}
+
+bool InputFile::Close() {
+  if (status_ != OpenStatus::kOk) return false;
+  status_ = OpenStatus::kUnreadable;
+  return ::CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
+}
+
+AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return AppendStatus::kChanged;
+  const Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return AppendStatus::kChanged;
+  BY_HANDLE_FILE_INFORMATION info;
+  LARGE_INTEGER size;
+  if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file.get(), &size) ||
+      static_cast<std::uint64_t>(size.QuadPart) != expectedSize) {
+    return AppendStatus::kChanged;
   }
-  if (got < wanted) {
-    bytes.clear();
-    return ReadStatus::kFailed;
-  }
-  return ReadStatus::kOk;
+  LARGE_INTEGER end{};
+  const bool written = ::SetFilePointerEx(file.get(), end, nullptr, FILE_END) && WriteAll(file.get(), bytes);
+  if (!written && ::SetFilePointerEx(file.get(), size, nullptr, FILE_BEGIN)) ::SetEndOfFile(file.get());
+  return written ? AppendStatus::kAppended : AppendStatus::kFailed;
 }
 
 bool WriteAtomically(const std::string& path, std::string_view bytes) {
@@ -360,6 +396,23 @@ void UseBytesOnStandardStreams() {
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
   static const Utf8Console console;
+}
+
+const char* FindBytes(std::string_view haystack, std::string_view needle) {
+  // Knuth, Morris and Pratt: each byte of the haystack is passed once.
+  if (needle.empty() || needle.size() > haystack.size()) return needle.empty() ? haystack.data() : nullptr;
+  std::vector<std::size_t> border(needle.size(), 0);
+  for (std::size_t i = 1, k = 0; i < needle.size(); ++i) {
+    while (k > 0 && needle[i] != needle[k]) k = border[k - 1];
+    if (needle[i] == needle[k]) ++k;
+    border[i] = k;
+  }
+  for (std::size_t i = 0, k = 0; i < haystack.size(); ++i) {
+    while (k > 0 && haystack[i] != needle[k]) k = border[k - 1];
+    if (haystack[i] == needle[k]) ++k;
+    if (k == needle.size()) return haystack.data() + i + 1 - k;
+  }
+  return nullptr;
 }
 
 bool IsPathSeparator(char c) { return c == '/' || c == '\\'; }

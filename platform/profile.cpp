@@ -1,16 +1,12 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ansi.h"
+#include "platform/os.h"
 
 namespace qv::platform {
 
@@ -47,44 +43,26 @@ enum class ReadResult { kOk, kMissing, kFailed };
 ReadResult ReadFile(const std::string& path, std::string& out, std::size_t& fileBytes) {
   fileBytes = 0;
   out.clear();
-  // A pipe under the name must not hold the open until a writer comes (it fails the test below).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadResult::kFailed;
+  os::InputFile file(path);
+  if (file.Status() != os::OpenStatus::kOk) {
+    return file.Status() == os::OpenStatus::kMissing ? ReadResult::kMissing : ReadResult::kFailed;
   }
   char buffer[65536];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    const long long got = file.Read(buffer, sizeof buffer);
     if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
       out.clear();
       return ReadResult::kFailed;
     }
     if (got == 0) break;
     out.append(buffer, static_cast<std::size_t>(got));
   }
-  ::close(fd);
+  file.Close();
   fileBytes = out.size();
   // Like every text reader of the data files, a zero byte ends the text.
   const std::size_t zero = out.find('\0');
   if (zero != std::string::npos) out.resize(zero);
   return ReadResult::kOk;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
 }
 
 }  // namespace
@@ -212,21 +190,14 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
         !parsed.sections.back().keys.contains(foldedKey) &&
         parsed.sections.back().lastLine + 1 == parsed.lines.size() && parsed.endsWithLineEnd) {
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      struct stat st {};
-      if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-          static_cast<std::size_t>(st.st_size) == parsed.fileBytes) {
-        const bool written = WriteAll(fd, newLine + "\r\n");
-        if (!written && ::ftruncate(fd, st.st_size) != 0) {
-          // Nothing more can be done for the file; the reader keeps its old view of it.
-        }
-        if (::close(fd) != 0 || !written) return false;
+      const os::AppendStatus appended = os::AppendToFile(path_, parsed.fileBytes, newLine + "\r\n");
+      if (appended == os::AppendStatus::kFailed) return false;
+      if (appended == os::AppendStatus::kAppended) {
         parsed.fileBytes += newLine.size() + 2;
         parsed.lines.push_back(newLine);
         parsed.AddLine(parsed.lines.size() - 1);
         return true;
       }
-      if (fd >= 0) ::close(fd);
       // The file went away, changed, or holds more than was parsed: rewrite it whole.
     }
   }
@@ -262,16 +233,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   }
 
   // Write beside the file and rename over it, so that a failure leaves the old file whole.
-  std::string tempPath = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  const bool written = WriteAll(fd, text);
-  if (::close(fd) != 0 || !written || ::rename(tempPath.c_str(), path_.c_str()) != 0) {
-    ::unlink(tempPath.c_str());
-    return false;
-  }
+  if (!os::WriteAtomically(path_, text)) return false;
   parsed.Parse(std::string_view(text).substr(0, text.find('\0')), text.size());
   return true;
 }

@@ -35,19 +35,59 @@ std::vector<std::string> SortedNames(const std::string& folder) {
   return names;
 }
 
-TEST(Os, ReadRegularFileGivesAtMostTheLimitAndTellsMissingFromFailed) {
+// The whole file as InputFile reads it; the status when it does not open.
+OpenStatus ReadAll(const std::string& path, std::string& bytes) {
+  InputFile file(path);
+  bytes.clear();
+  if (file.Status() != OpenStatus::kOk) return file.Status();
+  char buffer[3];
+  for (long long n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+  EXPECT_EQ(bytes.size(), file.Size());
+  EXPECT_TRUE(file.Close());
+  EXPECT_FALSE(file.Close());
+  return OpenStatus::kOk;
+}
+
+TEST(Os, InputFileReadsARegularFileAndTellsWhyNotOtherwise) {
   const test::TempDir dir;
-  const std::string path = dir.Write("lei.dat", std::string("abc\0def", 7));
+  const std::string path = dir.Write("lei.dat", std::string("abc\0defg", 8));
   dir.Write("pasta/dentro", "x");
   std::string bytes;
-  EXPECT_EQ(ReadRegularFile(path, 100, bytes), ReadStatus::kOk);
-  EXPECT_EQ(bytes, std::string("abc\0def", 7));
-  EXPECT_EQ(ReadRegularFile(path, 2, bytes), ReadStatus::kOk);
-  EXPECT_EQ(bytes, "ab");
-  EXPECT_EQ(ReadRegularFile(dir.Path() + "nada.dat", 100, bytes), ReadStatus::kMissing);
-  EXPECT_EQ(ReadRegularFile(dir.Path() + "sem-pasta/nada.dat", 100, bytes), ReadStatus::kMissing);
-  EXPECT_EQ(ReadRegularFile(dir.Path() + "pasta", 100, bytes), ReadStatus::kFailed);
+  EXPECT_EQ(ReadAll(path, bytes), OpenStatus::kOk);
+  EXPECT_EQ(bytes, std::string("abc\0defg", 8));
+  EXPECT_EQ(ReadAll(dir.Write("vazio.dat", ""), bytes), OpenStatus::kOk);
   EXPECT_EQ(bytes, "");
+  EXPECT_EQ(ReadAll(dir.Path() + "nada.dat", bytes), OpenStatus::kMissing);
+  EXPECT_EQ(ReadAll(dir.Path() + "sem-pasta/nada.dat", bytes), OpenStatus::kMissing);
+  EXPECT_EQ(ReadAll(dir.Path() + "pasta", bytes), OpenStatus::kNotRegular);
+}
+
+TEST(Os, FindBytesFindsTheFirstPlace) {
+  const struct {
+    std::string_view haystack, needle;
+    std::ptrdiff_t at;  // -1: not found
+  } cases[] = {
+      {"abcabd", "abd", 3}, {"aaaab", "aab", 2},  {"abababc", "ababc", 2}, {"ab", "ab", 0},
+      {"abc", "abcd", -1},  {"abcabc", "cb", -1}, {"xyz", "z", 2},
+      {std::string_view("a\0b\0c", 5), std::string_view("b\0c", 3), 2},
+  };
+  for (const auto& c : cases) {
+    const char* hit = FindBytes(c.haystack, c.needle);
+    EXPECT_EQ(hit == nullptr ? -1 : hit - c.haystack.data(), c.at) << c.haystack << " / " << c.needle;
+  }
+}
+
+TEST(Os, AppendToFileOnlyToAFileOfTheExpectedSize) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("~temp.ini", "[s]\r\n");
+  EXPECT_EQ(AppendToFile(path, 5, "1=a\r\n"), AppendStatus::kAppended);
+  EXPECT_EQ(dir.Read("~temp.ini"), "[s]\r\n1=a\r\n");
+  EXPECT_EQ(AppendToFile(path, 5, "2=b\r\n"), AppendStatus::kChanged);
+  EXPECT_EQ(dir.Read("~temp.ini"), "[s]\r\n1=a\r\n");
+  EXPECT_EQ(AppendToFile(dir.Path() + "nada.ini", 0, "x"), AppendStatus::kChanged);
+  EXPECT_FALSE(dir.Exists("nada.ini"));
+  dir.Write("pasta/dentro", "x");
+  EXPECT_EQ(AppendToFile(dir.Path() + "pasta", 0, "x"), AppendStatus::kChanged);
 }
 
 TEST(Os, AccentedNamesAreUtf8Everywhere) {
@@ -55,7 +95,7 @@ TEST(Os, AccentedNamesAreUtf8Everywhere) {
   const std::string folder = dir.Path() + "Usu\xC3\xA1rios/Jos\xC3\xA9/";
   dir.Write("Usu\xC3\xA1rios/Jos\xC3\xA9/c\xC3\xB3" "digo.dat", "Constitui\xE7\xE3o");
   std::string bytes;
-  EXPECT_EQ(ReadRegularFile(folder + "c\xC3\xB3" "digo.dat", 100, bytes), ReadStatus::kOk);
+  EXPECT_EQ(ReadAll(folder + "c\xC3\xB3" "digo.dat", bytes), OpenStatus::kOk);
   EXPECT_EQ(bytes, "Constitui\xE7\xE3o");
   EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"c\xC3\xB3" "digo.dat"});
   EXPECT_EQ(KindOf(folder), EntryKind::kFolder);
