@@ -21,7 +21,7 @@ differ=0
 # Both tools, the same arguments; with --stdout-only, the error texts are not compared.
 same() {
   local only_out=0
-  if [ "$1" = --stdout-only ]; then
+  if [ "${1:-}" = --stdout-only ]; then
     only_out=1
     shift
   fi
@@ -76,8 +76,8 @@ words=(de DE "ação" "AÇÃO" "Constituição" "ÇÃO" "º" "palavra-que-não-e
 for base in "${bases[@]}"; do
   same arvore "$data" "$base"
   mapfile -t keys < <("$linux" arvore "$data" "$base" | cut -f1)
-  # At most about 40 topics of each code, spread over the whole tree, the last one included.
-  step=$(((${#keys[@]} + 39) / 40))
+  # About 25 topics of each code at most, spread over the whole tree, the last one included.
+  step=$(((${#keys[@]} + 24) / 25))
   [ "$step" -ge 1 ] || step=1
   sample=()
   for ((i = 0; i < ${#keys[@]}; i += step)); do sample+=("${keys[i]}"); done

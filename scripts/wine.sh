@@ -27,4 +27,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   ) 9>"$(dirname "$WINEPREFIX")/.wine.lock"
 fi
 
+# One server for a run of many short programs: it stays a minute after the last one ends
+# instead of three seconds, and then ends by itself.
+wineserver -p60 2>/dev/null || true
+
 exec "$wine" "$@"

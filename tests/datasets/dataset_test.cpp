@@ -103,7 +103,8 @@ TEST_F(Index, OpenFindsFilesWithoutRegardToCase) {
   dir_.Write("dados/C.Hdr", "{\\rtf1");
   EXPECT_EQ(TopicTitle(Open(), "1"), "Um");
   EXPECT_EQ(Open().headerText, "{\\rtf1");
-  EXPECT_EQ(CodeFilePath(dir_.Path(), "c", ".idx"), dir_.Path() + "dados/C.IDX");
+  // The path names the file under whatever letter case the system needs.
+  EXPECT_EQ(platform::ReadWholeFile(CodeFilePath(dir_.Path(), "c", ".idx")), "[indice]\r\n1=Um\r\n");
   EXPECT_EQ(CodeFilePath(dir_.Path(), "c", ".prc"), dir_.Path() + "dados/c.prc");
 }
 

@@ -30,6 +30,16 @@ std::wstring Quoted(const std::wstring& arg) {
   return quoted + L'"';
 }
 
+// Windows passes arguments as UTF-16: bytes that are not UTF-8 arrive as U+FFFD, as they would
+// from any other program there.
+std::wstring WideArgument(const std::string& utf8) {
+  if (utf8.empty()) return {};
+  const int size = static_cast<int>(utf8.size());
+  std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+  ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
 HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   return ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
@@ -46,10 +56,8 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   parts.insert(parts.end(), args.begin(), args.end());
   std::wstring commandLine;
   for (const std::string& part : parts) {
-    const std::optional<std::wstring> wide = platform::os::Wide(part);
-    if (!wide) return run;
     if (!commandLine.empty()) commandLine += L' ';
-    commandLine += Quoted(*wide);
+    commandLine += Quoted(WideArgument(part));
   }
   const std::optional<std::wstring> outPath = platform::os::Wide(scratch.Path() + "out");
   const std::optional<std::wstring> errPath = platform::os::Wide(scratch.Path() + "err");
