@@ -45,7 +45,7 @@ struct SplashAtCatalogue {
 // ended here with status -1.
 int RunProgram(StartUpOptions options, std::function<void()> whileRunning, SplashAtCatalogue* atCatalogue = nullptr) {
   const CatalogueLoader load = options.loadCatalogue;
-  options.loadCatalogue = [=](const std::string& appDir) {
+  options.loadCatalogue = [=](const std::string& dataDir) {
     if (atCatalogue != nullptr) {
       atCatalogue->seen = true;
       atCatalogue->mainWindowYet = formLeis != nullptr;
@@ -56,7 +56,7 @@ int RunProgram(StartUpOptions options, std::function<void()> whileRunning, Splas
       atCatalogue->title = QGuiApplication::applicationDisplayName();
     }
     if (whileRunning) QTimer::singleShot(0, whileRunning);
-    return load(appDir);
+    return load(dataDir);
   };
   QTimer watchdog;
   watchdog.setSingleShot(true);
@@ -230,7 +230,18 @@ TEST_P(CloseTest, EndsTheProgramThroughFormDestroy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWays, CloseTest,
-                         ::testing::Values(CloseBy::ButtonSair, CloseBy::AccessKeyAltR, CloseBy::WindowSystemClose));
+                         ::testing::Values(CloseBy::ButtonSair, CloseBy::AccessKeyAltR, CloseBy::WindowSystemClose),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) -> std::string {
+                           switch (info.param) {
+                             case CloseBy::ButtonSair:
+                               return "ButtonSair";
+                             case CloseBy::AccessKeyAltR:
+                               return "AccessKeyAltR";
+                             case CloseBy::WindowSystemClose:
+                               return "WindowSystemClose";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace qv::windows
