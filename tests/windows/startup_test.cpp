@@ -9,12 +9,15 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "vcl/combo_box.h"
 #include "vcl/label.h"
 #include "windows/creditos.h"
+#include "windows/data_folder.h"
 #include "windows/status.h"
 
 namespace qv::windows {
@@ -176,6 +179,41 @@ TEST_F(StartUpTest, WithoutAUsableCodeTheErrorBoxShowsOverTheSplashAndTheProgram
   EXPECT_EQ(formCreditos, nullptr);
   EXPECT_EQ(formStatus, nullptr);
   EXPECT_FALSE(temp.Exists("~temp.qvl"));
+}
+
+// A data folder named with --dados is read instead of the one beside the program.
+TEST_F(StartUpTest, ADataFolderGivenOnTheCommandLineIsTheOneRead) {
+  test::TempDir own;
+  own.Write("codigos/Codigos.ini",
+            "[codigos]\r\nnome1=Meu c\xF3"
+            "digo\r\narquivo1=meu\r\n");
+  for (const char* file : {"meu.idx", "meu.hdr", "meu.dat", "meu.prc"}) {
+    own.Write(std::string("codigos/") + file, "[indice]\r\n1=T\xEDtulo\r\n");
+  }
+  options.dataDir = ChooseDataFolder(options.appDir, own.Path() + "codigos", std::nullopt);
+
+  QString shownCode;
+  const int status = RunProgram(options, [&] {
+    if (QTest::qWaitFor(HandedOver)) shownCode = formLeis->comboCodigos->currentText();
+    formLeis->buttonSair->click();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shownCode, QString::fromUtf8("Meu código"));
+}
+
+// A --dados folder that does not exist takes the path of a data folder without codes.
+TEST_F(StartUpTest, ADataFolderGivenOnTheCommandLineThatDoesNotExistEndsWithTheNoDataMessage) {
+  options.dataDir = ChooseDataFolder(options.appDir, app.Path() + "nao-existe", std::nullopt);
+
+  test::MessageBoxCatcher catcher;
+  const int status = RunProgram(options, nullptr);
+
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(catcher.Seen().size(), 1u);
+  EXPECT_EQ(catcher.Seen()[0].text, QString::fromUtf8("Arquivos de dados não localizados. Reinstale o programa."));
+  EXPECT_EQ(catcher.Seen()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(formLeis, nullptr);
+  EXPECT_EQ(formCreditos, nullptr);
 }
 
 // The first topic cannot be shown (no temporary folder): one message, then the program ends,
