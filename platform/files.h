@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,16 @@ enum class AppendResult { kAppended, kFailed, kChanged };
 // else (kChanged) when it cannot be opened, is not a regular file, or is of another size. A failed write is
 // undone as far as it can be.
 AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes);
+// What a checker of data files sees of one file: whether it can be read, its size, and its
+// first bytes exactly as they are, zero bytes included.
+struct FileHead {
+  enum class State { kRegular, kMissing, kNotRegular, kUnreadable };
+  State state = State::kMissing;
+  std::uint64_t size = 0;  // of the whole file
+  std::string bytes;       // its first min(size, limit) bytes
+};
+// Reads at most `limit` bytes, whatever the file's size; never waits on a pipe.
+FileHead ReadFileHead(const std::string& path, std::size_t limit);
 
 // True only for an existing regular file (a folder of that name does not count).
 bool FileExists(const std::string& path);

@@ -1,6 +1,5 @@
 #include "platform/profile.h"
 
-
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -42,14 +41,16 @@ struct NameHash {
   std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-std::string CleanValue(std::string_view raw) {
+// The value before the cut to kMaxValueChars.
+std::string_view WholeValue(std::string_view raw) {
   std::string_view value = Trim(raw);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  if (value.size() > kMaxValueChars) value = value.substr(0, kMaxValueChars);
-  return std::string(value);
+  return value;
 }
+
+std::string CleanValue(std::string_view raw) { return std::string(WholeValue(raw).substr(0, kMaxValueChars)); }
 
 enum class ReadResult { kOk, kMissing, kFailed };
 
@@ -77,6 +78,8 @@ struct IniFile::Parsed {
   struct Section {
     std::unordered_map<std::string, Key, NameHash, std::equal_to<>> keys;  // folded name; the first wins
     std::size_t longestKey = 0;
+    std::string name;                           // folded
+    std::vector<std::size_t> keyLines;          // every key line, in file order
     std::size_t lastLine = 0;                   // last non-blank line of the section, header included
   };
 
@@ -116,7 +119,8 @@ struct IniFile::Parsed {
       if (close != std::string_view::npos) {
         sections.emplace_back();
         sections.back().lastLine = i;
-        sectionIndex.emplace(Fold(line.substr(1, close - 1)), sections.size() - 1);
+        sections.back().name = Fold(line.substr(1, close - 1));
+        sectionIndex.emplace(sections.back().name, sections.size() - 1);
         return;
       }
     }
@@ -124,6 +128,7 @@ struct IniFile::Parsed {
     sections.back().lastLine = i;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
+    sections.back().keyLines.push_back(i);
     std::string name = Fold(line.substr(0, equals));
     sections.back().longestKey = std::max(sections.back().longestKey, name.size());
     sections.back().keys.emplace(std::move(name), Key{i, CleanValue(line.substr(equals + 1))});
@@ -158,6 +163,27 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   const auto entry = IsFolded(name) ? target.keys.find(name) : target.keys.find(UpperCase1252(name));
   if (entry == target.keys.end()) return std::string(fallback);
   return entry->second.value;
+}
+
+IniFile::SectionEntries IniFile::Entries(std::string_view section) const {
+  const Parsed& parsed = Load();
+  SectionEntries result;
+  const std::string folded = Fold(section);
+  for (const Parsed::Section& each : parsed.sections) result.sections += each.name == folded ? 1 : 0;
+  const auto found = parsed.sectionIndex.find(folded);
+  if (found == parsed.sectionIndex.end()) return result;
+  const Parsed::Section& target = parsed.sections[found->second];
+  result.entries.reserve(target.keyLines.size());
+  for (const std::size_t i : target.keyLines) {
+    const std::string_view line = Trim(parsed.lines[i]);
+    const std::size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = WholeValue(line.substr(equals + 1));
+    const auto read = target.keys.find(Fold(key));
+    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)),
+                                   value.size(), read == target.keys.end() || read->second.line != i});
+  }
+  return result;
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
