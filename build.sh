@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Quorvela's two entry points:
-#   ./build.sh run    install what is missing, build, start the reader on the bundled data
-#   ./build.sh test   install what is missing, build with sanitizers, run every test and the fuzzers,
-#                     then the Windows leg below
+# Quorvela's entry points:
+#   ./build.sh run      install what is missing, build, start the reader on the bundled data
+#   ./build.sh test     install what is missing, build with sanitizers, run every test and the fuzzers,
+#                       then the Windows leg below
 #   ./build.sh windows  install what is missing, cross-build quorvela-dados.exe and the tests of
-#                     platform/, datasets/ and tools/ for Windows, run them under Wine, and check
-#                     that the Windows tool answers as the Linux one does
+#                       platform/, datasets/ and tools/ for Windows, run them under Wine, and check
+#                       that the Windows tool answers as the Linux one does
+#   ./build.sh package  install what is missing, build for release, write build/quorvela_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -24,7 +25,7 @@ run_reader() {
 
 run_tests() {
   scripts/install-deps.sh
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON -DQV_WERROR=ON
   cmake --build build/test -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
   scripts/fuzz.sh "${QV_FUZZ_SECONDS:-25}"
@@ -37,7 +38,7 @@ run_windows() {
   scripts/install-deps.sh "${windows_packages[@]}"
   # -O2: MinGW's g++ 12 warns wrongly at -O3 about overlapping copies inside std::string.
   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQV_GUI=OFF -DQV_BENCH=OFF
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQV_GUI=OFF -DQV_BENCH=OFF -DQV_WERROR=ON
   cmake --build build/windows -j "$jobs"
   scripts/check-imports.sh build/windows/bin/*.exe
   ctest --test-dir build/windows --output-on-failure -j "$jobs"
@@ -52,6 +53,24 @@ run_windows() {
   echo "Windows: compilado e testado sob Wine em $((SECONDS - started)) s"
 }
 
+# The Debian package: Release with Debian's hardening flags, made by CPack, checked by lintian.
+make_package() {
+  scripts/install-deps.sh dpkg-dev file lintian desktop-file-utils appstream
+  local flags
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+  flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  cmake --build build/package -j "$jobs"
+  rm -f build/quorvela_*.deb
+  cpack --config build/package/CPackConfig.cmake -B build
+  rm -rf build/_CPack_Packages
+  local deb
+  deb=$(ls build/quorvela_*.deb)
+  lintian --fail-on error "$deb"
+  echo "Pacote: $deb (instale com: apt install ./$deb)"
+}
+
 case "${1:-}" in
   run) run_reader ;;
   test)
@@ -59,8 +78,9 @@ case "${1:-}" in
     run_windows
     ;;
   windows) run_windows ;;
+  package) make_package ;;
   *)
-    echo "Uso: ./build.sh run | test | windows" >&2
+    echo "Uso: ./build.sh run | test | windows | package" >&2
     exit 2
     ;;
 esac

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,10 +17,6 @@ namespace {
 bool NeedsConversion(std::string_view name) {
   return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
-
-}  // namespace
-
-namespace {
 
 // The first min(size, limit) bytes of an open file; nothing on an error, a failed close or a
 // file shorter than it claimed.
@@ -38,14 +35,66 @@ std::optional<std::string> ReadHead(os::InputFile& file, std::size_t limit) {
 
 }  // namespace
 
-std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error) {
+  const auto fail = [error](ReadError why) -> std::optional<FileText> {
+    if (error != nullptr) *error = why;
+    return std::nullopt;
+  };
+  // A pipe under the name does not hold the open, and only a regular file gets past it.
   os::InputFile file(path);
-  if (file.Status() != os::OpenStatus::kOk) return {};
-  std::optional<std::string> bytes = ReadHead(file, limit);
-  if (!bytes) return {};
-  const std::size_t zero = bytes->find('\0');
-  if (zero != std::string::npos) bytes->resize(zero);
-  return std::move(*bytes);
+  if (file.Status() != os::OpenStatus::kOk) {
+    return fail(file.Status() == os::OpenStatus::kMissing ? ReadError::kMissing : ReadError::kUnreadable);
+  }
+  // One byte past the limit tells a cut text from one that ends there. A sparse file may
+  // claim terabytes: the room reserved stays within the limit (and the text cap), and its
+  // pages are touched only as bytes arrive.
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), SIZE_MAX));
+  const std::size_t wanted = limit < size ? limit + 1 : size;
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  FileText text;
+  std::string& bytes = text.bytes;
+  bytes.reserve(std::min(wanted, kMaxTextFileBytes + 1));
+  std::size_t got = 0;
+  bool zero = false;
+  bool failed = false;
+  while (got < wanted) {
+    const std::size_t chunk = std::min(wanted - got, kChunk);
+    bytes.resize(got + chunk);
+    const long long n = file.Read(bytes.data() + got, chunk);
+    if (n < 0) failed = true;
+    if (n <= 0) break;
+    const void* at = std::memchr(bytes.data() + got, '\0', static_cast<std::size_t>(n));
+    if (at != nullptr) {
+      got = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
+      zero = true;
+      break;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  // A failed close or a file shorter than it claimed gives nothing rather than part of it.
+  if (!file.Close() || failed || (!zero && got < wanted)) return fail(ReadError::kUnreadable);
+  bytes.resize(std::min(got, limit));
+  text.end = zero ? TextEnd::kZeroByte : got > limit ? TextEnd::kLimit : TextEnd::kEndOfFile;
+  return text;
+}
+
+std::string ReadWholeFile(const std::string& path, std::size_t limit) {
+  std::optional<FileText> text = ReadFileText(path, limit);
+  return text ? std::move(text->bytes) : std::string();
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes) { return os::WriteAtomically(path, bytes); }
+
+AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes) {
+  switch (os::AppendToFile(path, expectedSize, bytes)) {
+    case os::AppendStatus::kAppended:
+      return AppendResult::kAppended;
+    case os::AppendStatus::kFailed:
+      return AppendResult::kFailed;
+    case os::AppendStatus::kChanged:
+      break;
+  }
+  return AppendResult::kChanged;
 }
 
 FileHead ReadFileHead(const std::string& path, std::size_t limit) {

@@ -89,9 +89,9 @@ bool WriteAtomically(const std::string& path, std::string_view bytes) {
   std::string tempPath = path + ".XXXXXX";
   const int fd = ::mkstemp(tempPath.data());
   if (fd < 0) return false;
-  // The new file keeps the permissions of the one it replaces.
+  // The new file keeps the permissions of a file it replaces; a new one is its owner's alone.
   struct stat old {};
-  if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
   const bool written = WriteAll(fd, bytes);
   if (::close(fd) != 0 || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
     ::unlink(tempPath.c_str());

@@ -1,7 +1,6 @@
 #include "datasets/search.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <random>
 #include <string>

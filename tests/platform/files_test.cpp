@@ -1,14 +1,16 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -55,22 +57,122 @@ TEST(Files, ReadWholeFileOfWhatIsNotARegularFileIsEmpty) {
 TEST(FilesDeathTest, ReadWholeFileOfAPipeIsEmptyAndDoesNotWait) {
   // A pipe in place of a data file has no writer: an ordinary open would wait for one for ever.
   test::TempDir dir;
+  QV_SKIP_WITHOUT(kFifo);
   const std::string pipe = dir.Path() + "c.hdr";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(pipe));
   EXPECT_EXIT(
       {
-        ::alarm(10);
+        test::EndAfter(10);
         std::_Exit(ReadWholeFile(pipe).empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }
 
 TEST(Files, ReadWholeFileOfAnUnreadableFileIsEmpty) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  QV_SKIP_WITHOUT(kPermissionChecks);
   test::TempDir dir;
   const std::string path = dir.Write("f", "segredo");
-  ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+  ASSERT_TRUE(test::SetPermissions(path, 0));
   EXPECT_EQ(ReadWholeFile(path), "");
+}
+
+struct TextCase {
+  const char* name;
+  std::string content;
+  std::size_t limit;
+  std::string expected;
+  TextEnd end;
+};
+
+class ReadText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ReadText, TellsWhereTheTextEnds) {
+  const TextCase& c = GetParam();
+  test::TempDir dir;
+  const std::optional<FileText> text = ReadFileText(dir.Write("f", c.content), c.limit);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->bytes, c.expected);
+  EXPECT_EQ(text->end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadText,
+    testing::Values(TextCase{"Empty", "", 10, "", TextEnd::kEndOfFile},
+                    TextCase{"Whole", "abc", 10, "abc", TextEnd::kEndOfFile},
+                    TextCase{"ExactlyTheLimit", "abc", 3, "abc", TextEnd::kEndOfFile},
+                    TextCase{"PastTheLimit", "abcd", 3, "abc", TextEnd::kLimit},
+                    TextCase{"ZeroInside", std::string("ab\0cd", 5), 10, "ab", TextEnd::kZeroByte},
+                    TextCase{"ZeroJustPastTheLimit", std::string("abc\0", 4), 3, "abc", TextEnd::kZeroByte},
+                    TextCase{"ZeroLongPastTheLimit", std::string("abcd\0", 5), 3, "abc", TextEnd::kLimit},
+                    TextCase{"ZeroLimit", "a", 0, "", TextEnd::kLimit}),
+    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+TEST(Files, ReadFileTextTellsAMissingFileFromAnEmptyOne) {
+  test::TempDir dir;
+  dir.Write("pasta/x", "");
+  ReadError error = ReadError::kUnreadable;
+  EXPECT_FALSE(ReadFileText(dir.Path() + "nada", 10, &error).has_value());
+  EXPECT_EQ(error, ReadError::kMissing);
+  EXPECT_FALSE(ReadFileText(dir.Path() + "pasta", 10, &error).has_value());
+  EXPECT_EQ(error, ReadError::kUnreadable);
+  EXPECT_EQ(ReadFileText(dir.Write("vazio", ""), 10).value().bytes, "");
+}
+
+TEST(Files, ASparseFileOfTerabytesIsReadOnlyUpToItsFirstZeroByte) {
+  // A sparse file claims its size without holding the bytes: the reader must not believe it.
+  test::TempDir dir;
+  for (const std::uintmax_t size : {std::uintmax_t{64} << 30, std::uintmax_t{1} << 40}) {
+    const std::string path = dir.Write("esparso", "[indice]\r\n1=Um\r\n");
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    const std::optional<FileText> text = ReadFileText(path, kMaxTextFileBytes);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->bytes, "[indice]\r\n1=Um\r\n");
+    EXPECT_EQ(text->end, TextEnd::kZeroByte);
+    EXPECT_EQ(ReadWholeFile(path), "[indice]\r\n1=Um\r\n");
+  }
+}
+
+TEST(Files, WriteFileAtomicallyReplacesTheFileWhole) {
+  test::TempDir dir;
+  const std::string path = dir.Write("r.ini", "antigo");
+  ASSERT_TRUE(WriteFileAtomically(path, std::string("novo\0x", 6)));
+  EXPECT_EQ(dir.Read("r.ini"), std::string("novo\0x", 6));
+  ASSERT_TRUE(WriteFileAtomically(dir.Path() + "novo.ini", ""));
+  EXPECT_TRUE(FileExists(dir.Path() + "novo.ini"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "no temporary file stays";
+}
+
+TEST(Files, WriteFileAtomicallyKeepsThePermissionsOfTheFileItReplaces) {
+  QV_SKIP_WITHOUT(kModeBits);
+  test::TempDir dir;
+  const std::string path = dir.Write("r.ini", "antigo");
+  ASSERT_TRUE(test::SetPermissions(path, 0640));
+  ASSERT_TRUE(WriteFileAtomically(path, "novo"));
+  EXPECT_EQ(test::PermissionBits(path), 0640u);
+  ASSERT_TRUE(WriteFileAtomically(dir.Path() + "novo.ini", ""));
+  EXPECT_EQ(test::PermissionBits(dir.Path() + "novo.ini") & 0077, 0u);
+}
+
+TEST(Files, WriteFileAtomicallyFailsWithoutLeavingAnything) {
+  test::TempDir dir;
+  dir.Write("pasta.ini/dentro", "x");
+  EXPECT_FALSE(WriteFileAtomically(dir.Path() + "nada/r.ini", "x"));
+  EXPECT_FALSE(WriteFileAtomically(dir.Path() + "pasta.ini", "x"));
+  EXPECT_EQ(dir.Read("pasta.ini/dentro"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Files, AppendToFileOnlyToTheFileAsItWasRead) {
+  test::TempDir dir;
+  const std::string path = dir.Write("r.ini", "[indice]\r\n");
+  EXPECT_EQ(AppendToFile(path, 10, "1=a\r\n"), AppendResult::kAppended);
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
+  EXPECT_EQ(AppendToFile(path, 10, "2=b\r\n"), AppendResult::kChanged);
+  EXPECT_EQ(AppendToFile(dir.Path() + "nada", 0, "x"), AppendResult::kChanged);
+  EXPECT_FALSE(dir.Exists("nada"));
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
 }
 
 TEST(Files, ReadFileHeadKeepsZeroBytesAndTellsTheWholeSize) {
@@ -89,12 +191,17 @@ TEST(Files, ReadFileHeadTellsMissingFromNotRegular) {
   EXPECT_EQ(ReadFileHead(dir.Path() + "nada", 10).state, FileHead::State::kMissing);
   EXPECT_EQ(ReadFileHead(dir.Path() + "pasta/x/y", 10).state, FileHead::State::kMissing);
   EXPECT_EQ(ReadFileHead(dir.Path() + "pasta", 10).state, FileHead::State::kNotRegular);
+}
+
+TEST(Files, ReadFileHeadOfAPipeOrALockedFileReadsNothing) {
+  QV_SKIP_WITHOUT(kFifo);
+  test::TempDir dir;
   const std::string pipe = dir.Path() + "p";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(pipe));
   EXPECT_EQ(ReadFileHead(pipe, 10).state, FileHead::State::kNotRegular);
-  if (::geteuid() != 0) {
+  if (test::Lacks(test::SystemThing::kPermissionChecks).empty()) {
     const std::string locked = dir.Write("trancado", "segredo");
-    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    ASSERT_TRUE(test::SetPermissions(locked, 0));
     const FileHead head = ReadFileHead(locked, 10);
     EXPECT_EQ(head.state, FileHead::State::kUnreadable);
     EXPECT_EQ(head.bytes, "");
@@ -105,14 +212,20 @@ TEST(Files, FileExistsOnlyForRegularFiles) {
   test::TempDir dir;
   const std::string file = dir.Write("f.dat", "x");
   dir.Write("pasta.dat/x", "");
-  ASSERT_EQ(::symlink(file.c_str(), (dir.Path() + "elo.dat").c_str()), 0);
-  ASSERT_EQ(::symlink((dir.Path() + "nada").c_str(), (dir.Path() + "quebrado.dat").c_str()), 0);
   EXPECT_TRUE(FileExists(file));
-  EXPECT_TRUE(FileExists(dir.Path() + "elo.dat"));
   EXPECT_FALSE(FileExists(dir.Path() + "pasta.dat"));
-  EXPECT_FALSE(FileExists(dir.Path() + "quebrado.dat"));
   EXPECT_FALSE(FileExists(dir.Path() + "nada"));
   EXPECT_FALSE(FileExists(""));
+}
+
+TEST(Files, FileExistsFollowsLinks) {
+  QV_SKIP_WITHOUT(kSymlink);
+  test::TempDir dir;
+  const std::string file = dir.Write("f.dat", "x");
+  ASSERT_TRUE(test::MakeSymlink(file, dir.Path() + "elo.dat"));
+  ASSERT_TRUE(test::MakeSymlink(dir.Path() + "nada", dir.Path() + "quebrado.dat"));
+  EXPECT_TRUE(FileExists(dir.Path() + "elo.dat"));
+  EXPECT_FALSE(FileExists(dir.Path() + "quebrado.dat"));
 }
 
 TEST(Files, DeleteFileRemovesAFileAndReportsAMissingOne) {
@@ -184,10 +297,7 @@ TEST(Files, PrivateTempDirIsOwnerOnlyAndGoesAwayWithItsContent) {
     path = temp.Path();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.back(), '/');
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_TRUE(S_ISDIR(st.st_mode));
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(test::IsOwnerOnlyFolder(path));
     std::filesystem::create_directories(path + "sub");
     ASSERT_TRUE(std::ofstream(path + "sub/~temp.ini") << "x");
   }

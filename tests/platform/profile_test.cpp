@@ -1,13 +1,15 @@
 #include "platform/profile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -108,14 +110,38 @@ TEST(Profile, FolderInsteadOfFileReadsAsEmpty) {
 TEST(ProfileDeathTest, APipeReadsAsEmptyWithoutWaiting) {
   // A pipe without a writer, say in place of Codigos.ini, would hold an ordinary open for ever.
   test::TempDir dir;
+  QV_SKIP_WITHOUT(kFifo);
   const std::string pipe = dir.Path() + "Codigos.ini";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(pipe));
   EXPECT_EXIT(
       {
-        ::alarm(10);
+        test::EndAfter(10);
         std::_Exit(IniFile(pipe).ReadString("codigos", "nome1").empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(Profile, ASparseFileOfTerabytesReadsUpToItsFirstZeroByte) {
+  // A crafted index may claim any size; only what stands before its first zero byte is read.
+  test::TempDir dir;
+  const std::string path = dir.Write("lei.idx", "[indice]\r\n1=Um\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  const IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "Um");
+  EXPECT_EQ(ini.ReadString("indice", "2"), "");
+}
+
+TEST(Profile, AFilePastTheCapReadsAsEmptyAndIsNotOverwritten) {
+  test::TempDir dir;
+  std::string text = "[indice]\r\n1=Um\r\n";
+  text.resize(kMaxTextFileBytes + 1, ';');
+  const std::string path = dir.Write("r.ini", text);
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "");
+  EXPECT_FALSE(ini.WriteString("indice", "2", "b"));
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxTextFileBytes + 1);
 }
 
 TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
@@ -226,25 +252,25 @@ TEST(Profile, WriteFailsOnAFolderAndLeavesItAlone) {
 }
 
 TEST(Profile, FailedWritesLeaveTheFileIntact) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  QV_SKIP_WITHOUT(kPermissionChecks);
   test::TempDir dir;
   const std::string path = dir.Write("sub/r.ini", "[indice]\r\n1=a\r\n");
   {
     // An unreadable file must not be replaced by one holding only the new key.
-    ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
+    ASSERT_TRUE(test::SetPermissions(path, 0200));
     IniFile ini(path);
     EXPECT_FALSE(ini.WriteString("indice", "2", "b"));
-    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(test::SetPermissions(path, 0600));
     EXPECT_EQ(dir.Read("sub/r.ini"), "[indice]\r\n1=a\r\n");
   }
   {
     // A folder that cannot take the new file.
     IniFile ini(path);
     EXPECT_EQ(ini.ReadString("indice", "1"), "a");
-    ASSERT_EQ(::chmod((dir.Path() + "sub").c_str(), 0500), 0);
+    ASSERT_TRUE(test::SetPermissions(dir.Path() + "sub", 0500));
     EXPECT_FALSE(ini.WriteString("indice", "1", "z"));
     EXPECT_FALSE(ini.WriteString("outra", "1", "z"));
-    ASSERT_EQ(::chmod((dir.Path() + "sub").c_str(), 0700), 0);
+    ASSERT_TRUE(test::SetPermissions(dir.Path() + "sub", 0700));
     EXPECT_EQ(dir.Read("sub/r.ini"), "[indice]\r\n1=a\r\n");
     EXPECT_EQ(ini.ReadString("indice", "1"), "a");
   }

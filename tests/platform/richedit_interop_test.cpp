@@ -2,7 +2,6 @@
 // what LibreOffice makes of the RTF we write.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -101,7 +100,7 @@ bool RunQuietly(const std::vector<std::string>& args) {
 
 std::string FindSoffice() {
   for (const char* candidate : {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice"}) {
-    if (::access(candidate, X_OK) == 0) return candidate;
+    if (FileExists(candidate)) return candidate;
   }
   return {};
 }

@@ -11,10 +11,11 @@
 namespace qv::test {
 
 enum class SystemThing {
-  kFifo,          // named pipes in the file system
-  kSymlink,       // symbolic links that anyone may make
-  kFullDevice,    // /dev/full, where every write fails for want of space
-  kPermissions,   // owner/group/other permission bits that bind everyone but the superuser
+  kFifo,              // named pipes in the file system
+  kSymlink,           // symbolic links that anyone may make
+  kFullDevice,        // /dev/full, where every write fails for want of space
+  kModeBits,          // owner/group/other permission bits on files and folders
+  kPermissionChecks,  // permission bits that deny this user (not the superuser) access
 };
 
 // Why this system cannot give `thing` to a test now; empty when it can.
@@ -28,6 +29,12 @@ std::string Lacks(SystemThing thing);
 bool MakeFifo(const std::string& path);
 bool MakeSymlink(const std::string& target, const std::string& link);
 bool SetPermissions(const std::string& path, unsigned mode);
+
+// The permission bits of `path` (mode & 0777); ~0u when it cannot be told.
+unsigned PermissionBits(const std::string& path);
+
+// Ends the process with a signal after `seconds`, so that a test that would wait for ever fails.
+void EndAfter(unsigned seconds);
 
 // A path where every write fails for want of space.
 std::string FullDevicePath();

@@ -6,7 +6,7 @@
 namespace qv::test {
 
 std::string Lacks(SystemThing thing) {
-  if (thing == SystemThing::kPermissions && ::geteuid() == 0) return "permissions do not bind the superuser";
+  if (thing == SystemThing::kPermissionChecks && ::geteuid() == 0) return "permissions do not bind the superuser";
   if (thing == SystemThing::kFullDevice && ::access("/dev/full", W_OK) != 0) return "this system has no /dev/full";
   return {};
 }
@@ -18,6 +18,13 @@ bool MakeSymlink(const std::string& target, const std::string& link) {
 }
 
 bool SetPermissions(const std::string& path, unsigned mode) { return ::chmod(path.c_str(), mode) == 0; }
+
+unsigned PermissionBits(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : ~0u;
+}
+
+void EndAfter(unsigned seconds) { ::alarm(seconds); }
 
 std::string FullDevicePath() { return "/dev/full"; }
 

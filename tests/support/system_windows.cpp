@@ -18,7 +18,8 @@ std::string Lacks(SystemThing thing) {
       return "symbolic links on Windows need a privilege that users do not have";
     case SystemThing::kFullDevice:
       return "Windows has no device where every write fails";
-    case SystemThing::kPermissions:
+    case SystemThing::kModeBits:
+    case SystemThing::kPermissionChecks:
       return "Windows guards files with access lists, not permission bits";
   }
   return "unknown";
@@ -27,6 +28,8 @@ std::string Lacks(SystemThing thing) {
 bool MakeFifo(const std::string&) { return false; }
 bool MakeSymlink(const std::string&, const std::string&) { return false; }
 bool SetPermissions(const std::string&, unsigned) { return false; }
+unsigned PermissionBits(const std::string&) { return ~0u; }
+void EndAfter(unsigned) {}
 std::string FullDevicePath() { return {}; }
 
 bool IsOwnerOnlyFolder(const std::string& path) {

@@ -37,6 +37,23 @@ TEST(DadosCodigos, ListsUsableCodesAsUtf8) {
   }
 }
 
+TEST(DadosCodigos, AccentsInTheFolderAndInTheFileNames) {
+  // A user's folder such as C:\Usuários\José on Windows; the catalogue names its files in
+  // Windows-1252, the file system in UTF-8.
+  const qv::test::TempDir dir;
+  const std::string folder = "Usu\xc3\xa1rios/Jos\xc3\xa9/dados";
+  dir.Write(folder + "/Codigos.ini", "[codigos]\r\nnome1=A\xe7\xe3o\r\narquivo1=a\xe7\xe3o\r\n");
+  for (const char* extension : {".idx", ".hdr", ".dat", ".prc"}) {
+    dir.Write(folder + "/a\xc3\xa7\xc3\xa3o" + extension, std::string(extension) == ".idx" ? "[indice]\r\n1=Um\r\n" : "[1\r\n");
+  }
+  const Result codes = RunTool({"codigos", dir.Path() + folder});
+  EXPECT_EQ(codes.status, 0) << codes.err;
+  EXPECT_EQ(codes.out, "A\xc3\xa7\xc3\xa3o\ta\xc3\xa7\xc3\xa3o\n");
+  const Result tree = RunTool({"arvore", dir.Path() + folder, "a\xc3\xa7\xc3\xa3o"});
+  EXPECT_EQ(tree.status, 0) << tree.err;
+  EXPECT_EQ(tree.out, "1\tUm\n");
+}
+
 TEST(DadosCodigos, BundledDataSetIsListed) {
   const Result result = RunTool({"codigos", QV_BIN_DIR "/dados"});
   EXPECT_EQ(result.status, 0) << result.err;
