@@ -126,14 +126,16 @@ bool DeleteFile(const std::string& path) { return os::RemoveFile(path); }
 
 std::string DataFilePath(const std::string& folder, std::string_view fileName) {
   const std::string exact = folder + std::string(fileName);
-  if (FileExists(exact)) return exact;
+  // A file system that ignores letter case finds the file under the asked name too; the name
+  // given back is the one the file has.
+  if (FileExists(exact) && os::NamedExactly(exact)) return exact;
   if (fileName.empty() || std::any_of(fileName.begin(), fileName.end(), os::IsPathSeparator)) return exact;
 
   // Catalogue names are Windows-1252 bytes while file names are UTF-8 text in the program.
   std::optional<std::string> utf8;
   if (NeedsConversion(fileName)) {
     utf8 = Utf8From1252(fileName);
-    if (FileExists(folder + *utf8)) return folder + *utf8;
+    if (FileExists(folder + *utf8) && os::NamedExactly(folder + *utf8)) return folder + *utf8;
   }
 
   const std::string wanted = UpperCase1252(fileName);

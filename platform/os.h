@@ -55,6 +55,10 @@ enum class EntryKind { kNone, kRegularFile, kFolder, kOther };
 // What stands under `path`, links followed.
 EntryKind KindOf(const std::string& path);
 
+// True unless the system found what stands at `path` under a name that differs from the
+// path's last part in letter case only (as Windows does).
+bool NamedExactly(const std::string& path);
+
 // True when anything stands under the name itself, a link (broken or not) included.
 bool EntryExists(const std::string& path);
 

@@ -38,7 +38,8 @@ InputFile::InputFile(const std::string& path) {
       status_ = OpenStatus::kMissing;
     } else {
       const EntryKind kind = KindOf(path);
-      status_ = kind == EntryKind::kFolder || kind == EntryKind::kOther ? OpenStatus::kNotRegular : OpenStatus::kUnreadable;
+      status_ =
+          kind == EntryKind::kFolder || kind == EntryKind::kOther ? OpenStatus::kNotRegular : OpenStatus::kUnreadable;
     }
     return;
   }
@@ -107,6 +108,8 @@ EntryKind KindOf(const std::string& path) {
   if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
   return EntryKind::kOther;
 }
+
+bool NamedExactly(const std::string&) { return true; }
 
 bool EntryExists(const std::string& path) {
   struct stat st {};

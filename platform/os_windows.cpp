@@ -1,6 +1,8 @@
 // clang-format off
 #include <windows.h>
 // clang-format on
+#include "platform/os_windows.h"
+
 #include <bcrypt.h>
 #include <fcntl.h>
 #include <io.h>
@@ -13,7 +15,6 @@
 #include <memory>
 
 #include "platform/os.h"
-#include "platform/os_windows.h"
 
 namespace qv::platform::os {
 
@@ -34,7 +35,8 @@ std::optional<std::string> Utf8(std::wstring_view wide) {
   if (wide.size() > 0x7fffffff) return std::nullopt;
   if (wide.empty()) return std::string();
   const int size = static_cast<int>(wide.size());
-  const int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return std::nullopt;
   std::string utf8(static_cast<std::size_t>(length), '\0');
   if (::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), size, utf8.data(), length, nullptr, nullptr) !=
@@ -123,8 +125,8 @@ bool IsDotName(const wchar_t* name) { return std::wstring_view(name) == L"." || 
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW entry;
-  const HANDLE find = ::FindFirstFileExW(FolderPattern(folder).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch,
-                                         nullptr, 0);
+  const HANDLE find =
+      ::FindFirstFileExW(FolderPattern(folder).c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
   if (find != INVALID_HANDLE_VALUE) {
     do {
       if (IsDotName(entry.cFileName)) continue;
@@ -200,14 +202,15 @@ bool InputFile::Close() {
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) return AppendStatus::kChanged;
-  const Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Handle file =
+      Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return AppendStatus::kChanged;
   BY_HANDLE_FILE_INFORMATION info;
   LARGE_INTEGER size;
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file.get(), &size) ||
-      static_cast<std::uint64_t>(size.QuadPart) != expectedSize) {
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0 ||
+      !::GetFileSizeEx(file.get(), &size) || static_cast<std::uint64_t>(size.QuadPart) != expectedSize) {
     return AppendStatus::kChanged;
   }
   LARGE_INTEGER end{};
@@ -219,6 +222,9 @@ AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, s
 bool WriteAtomically(const std::string& path, std::string_view bytes) {
   const std::optional<std::wstring> target = Wide(path);
   if (!target || target->empty()) return false;
+  // Windows refuses to replace a read-only file; Wine run by the superuser would not.
+  const DWORD attributes = ::GetFileAttributesW(target->c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) return false;
   std::wstring tempPath;
   Handle temp;
   // CREATE_NEW: a name that exists already, a planted link included, is never opened.
@@ -244,9 +250,9 @@ EntryKind KindOf(const std::string& path) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) return EntryKind::kNone;
   // Asking for attributes only; BACKUP_SEMANTICS lets a folder open too. Links are followed.
-  const Handle entry = Wrap(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                          FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const Handle entry =
+      Wrap(::CreateFileW(wide->c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!entry) {
     if (IsMissing(::GetLastError())) return EntryKind::kNone;
     return ::GetFileAttributesW(wide->c_str()) == INVALID_FILE_ATTRIBUTES ? EntryKind::kNone : EntryKind::kOther;
@@ -256,6 +262,17 @@ EntryKind KindOf(const std::string& path) {
     return EntryKind::kOther;
   }
   return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::kFolder : EntryKind::kRegularFile;
+}
+
+bool NamedExactly(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty() || wide->find_first_of(L"*?") != std::wstring::npos) return false;
+  WIN32_FIND_DATAW entry;
+  const HANDLE find = ::FindFirstFileExW(wide->c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (find == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(find);
+  const std::size_t slash = wide->find_last_of(L"/\\");
+  return wide->substr(slash == std::wstring::npos ? 0 : slash + 1) == entry.cFileName;
 }
 
 bool EntryExists(const std::string& path) {

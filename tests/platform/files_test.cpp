@@ -282,6 +282,12 @@ TEST(Files, DataFilePathSkipsAFolderOfTheSameName) {
   test::TempDir dir;
   dir.Write("CIVIL.DAT/x", "");
   EXPECT_EQ(DataFilePath(dir.Path(), "civil.dat"), dir.Path() + "civil.dat");
+}
+
+TEST(Files, DataFilePathTakesTheFileBesideAFolderOfTheSameName) {
+  QV_SKIP_WITHOUT(kCaseSensitiveNames);
+  test::TempDir dir;
+  dir.Write("CIVIL.DAT/x", "");
   dir.Write("Civil.dat", "x");
   EXPECT_EQ(DataFilePath(dir.Path(), "civil.dat"), dir.Path() + "Civil.dat");
 }

@@ -67,9 +67,10 @@ TEST(Os, FindBytesFindsTheFirstPlace) {
     std::string_view haystack, needle;
     std::ptrdiff_t at;  // -1: not found
   } cases[] = {
-      {"abcabd", "abd", 3}, {"aaaab", "aab", 2},  {"abababc", "ababc", 2}, {"ab", "ab", 0},
-      {"abc", "abcd", -1},  {"abcabc", "cb", -1}, {"xyz", "z", 2},
-      {std::string_view("a\0b\0c", 5), std::string_view("b\0c", 3), 2},
+      {"abcabd", "abd", 3},    {"aaaab", "aab", 2},
+      {"abababc", "ababc", 2}, {"ab", "ab", 0},
+      {"abc", "abcd", -1},     {"abcabc", "cb", -1},
+      {"xyz", "z", 2},         {std::string_view("a\0b\0c", 5), std::string_view("b\0c", 3), 2},
   };
   for (const auto& c : cases) {
     const char* hit = FindBytes(c.haystack, c.needle);
@@ -92,16 +93,20 @@ TEST(Os, AppendToFileOnlyToAFileOfTheExpectedSize) {
 
 TEST(Os, AccentedNamesAreUtf8Everywhere) {
   const test::TempDir dir;
-  const std::string folder = dir.Path() + "Usu\xC3\xA1rios/Jos\xC3\xA9/";
-  dir.Write("Usu\xC3\xA1rios/Jos\xC3\xA9/c\xC3\xB3" "digo.dat", "Constitui\xE7\xE3o");
+  const std::string user = "Usu\xC3\xA1rios/Jos\xC3\xA9/";
+  const std::string code =
+      "c\xC3\xB3"
+      "digo.dat";
+  const std::string folder = dir.Path() + user;
+  dir.Write(user + code, "Constitui\xE7\xE3o");
   std::string bytes;
-  EXPECT_EQ(ReadAll(folder + "c\xC3\xB3" "digo.dat", bytes), OpenStatus::kOk);
+  EXPECT_EQ(ReadAll(folder + code, bytes), OpenStatus::kOk);
   EXPECT_EQ(bytes, "Constitui\xE7\xE3o");
-  EXPECT_EQ(SortedNames(folder), std::vector<std::string>{"c\xC3\xB3" "digo.dat"});
+  EXPECT_EQ(SortedNames(folder), std::vector<std::string>{code});
   EXPECT_EQ(KindOf(folder), EntryKind::kFolder);
   EXPECT_TRUE(WriteAtomically(folder + "a\xC3\xA7\xC3\xA3o.ini", "[s]\r\n"));
-  EXPECT_EQ(dir.Read("Usu\xC3\xA1rios/Jos\xC3\xA9/a\xC3\xA7\xC3\xA3o.ini"), "[s]\r\n");
-  EXPECT_TRUE(RemoveFile(folder + "c\xC3\xB3" "digo.dat"));
+  EXPECT_EQ(dir.Read(user + "a\xC3\xA7\xC3\xA3o.ini"), "[s]\r\n");
+  EXPECT_TRUE(RemoveFile(folder + code));
 }
 
 TEST(Os, WriteAtomicallyPutsTheNewBytesInPlaceAndLeavesNothingBeside) {

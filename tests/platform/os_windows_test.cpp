@@ -36,8 +36,8 @@ TEST(OsWindows, ADeviceUnderAFileNameIsNotRead) {
 
 TEST(OsWindows, ANamedPipeIsNotReadAndDoesNotHoldTheOpen) {
   const std::string name = "\\\\.\\pipe\\quorvela-test-" + std::to_string(::GetCurrentProcessId());
-  const HANDLE server = ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0,
-                                           nullptr);
+  const HANDLE server =
+      ::CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 0, 0, 0, nullptr);
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   // The one instance takes the first client; the second finds the pipe busy and fails at once.
   InputFile first(name);
@@ -65,6 +65,14 @@ TEST(OsWindows, RemoveFolderTreeRemovesReadOnlyFilesToo) {
   MakeReadOnly(folder + "~temp.rtf");
   RemoveFolderTree(folder);
   EXPECT_FALSE(EntryExists(folder));
+}
+
+TEST(OsWindows, NamedExactlyTellsALetterCaseTheFileDoesNotHave) {
+  const test::TempDir dir;
+  dir.Write("Lei.dat", "x");
+  EXPECT_EQ(KindOf(dir.Path() + "LEI.DAT"), EntryKind::kRegularFile);
+  EXPECT_TRUE(NamedExactly(dir.Path() + "Lei.dat"));
+  EXPECT_FALSE(NamedExactly(dir.Path() + "LEI.DAT"));
 }
 
 TEST(OsWindows, BackslashesSeparateFolders) {

@@ -11,17 +11,18 @@
 namespace qv::test {
 
 enum class SystemThing {
-  kFifo,              // named pipes in the file system
-  kSymlink,           // symbolic links that anyone may make
-  kFullDevice,        // /dev/full, where every write fails for want of space
-  kModeBits,          // owner/group/other permission bits on files and folders
-  kPermissionChecks,  // permission bits that deny this user (not the superuser) access
+  kFifo,                // named pipes in the file system
+  kSymlink,             // symbolic links that anyone may make
+  kFullDevice,          // /dev/full, where every write fails for want of space
+  kModeBits,            // owner/group/other permission bits on files and folders
+  kPermissionChecks,    // permission bits that deny this user (not the superuser) access
+  kCaseSensitiveNames,  // file names that differ in letter case only name different files
 };
 
 // Why this system cannot give `thing` to a test now; empty when it can.
 std::string Lacks(SystemThing thing);
 
-#define QV_SKIP_WITHOUT(thing)                                                                                   \
+#define QV_SKIP_WITHOUT(thing)                                                                         \
   if (const std::string qvLacks = ::qv::test::Lacks(::qv::test::SystemThing::thing); !qvLacks.empty()) \
   GTEST_SKIP() << qvLacks
 

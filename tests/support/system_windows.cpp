@@ -21,6 +21,8 @@ std::string Lacks(SystemThing thing) {
     case SystemThing::kModeBits:
     case SystemThing::kPermissionChecks:
       return "Windows guards files with access lists, not permission bits";
+    case SystemThing::kCaseSensitiveNames:
+      return "Windows file names ignore letter case";
   }
   return "unknown";
 }
@@ -55,8 +57,8 @@ bool IsOwnerOnlyFolder(const std::string& path) {
   // its own, always names); nobody else, administrators included.
   unsigned char systemSid[SECURITY_MAX_SID_SIZE];
   DWORD systemSize = sizeof systemSid;
-  bool ownerOnly = dacl != nullptr && dacl->AceCount > 0 &&
-                   ::CreateWellKnownSid(WinLocalSystemSid, nullptr, systemSid, &systemSize);
+  bool ownerOnly =
+      dacl != nullptr && dacl->AceCount > 0 && ::CreateWellKnownSid(WinLocalSystemSid, nullptr, systemSid, &systemSize);
   for (DWORD i = 0; ownerOnly && i < dacl->AceCount; ++i) {
     void* ace = nullptr;
     ownerOnly = ::GetAce(dacl, i, &ace) && static_cast<ACE_HEADER*>(ace)->AceType == ACCESS_ALLOWED_ACE_TYPE;

@@ -44,7 +44,8 @@ TEST(DadosCodigos, AccentsInTheFolderAndInTheFileNames) {
   const std::string folder = "Usu\xc3\xa1rios/Jos\xc3\xa9/dados";
   dir.Write(folder + "/Codigos.ini", "[codigos]\r\nnome1=A\xe7\xe3o\r\narquivo1=a\xe7\xe3o\r\n");
   for (const char* extension : {".idx", ".hdr", ".dat", ".prc"}) {
-    dir.Write(folder + "/a\xc3\xa7\xc3\xa3o" + extension, std::string(extension) == ".idx" ? "[indice]\r\n1=Um\r\n" : "[1\r\n");
+    dir.Write(folder + "/a\xc3\xa7\xc3\xa3o" + extension,
+              std::string(extension) == ".idx" ? "[indice]\r\n1=Um\r\n" : "[1\r\n");
   }
   const Result codes = RunTool({"codigos", dir.Path() + folder});
   EXPECT_EQ(codes.status, 0) << codes.err;
