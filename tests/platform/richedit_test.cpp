@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/richedit/document.h"
 #include "platform/richedit/rich_text.h"
+#include "tests/support/random_rtf.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -366,6 +370,65 @@ TEST(RichText, SelectionSpansParagraphsAndIsClamped) {
   EXPECT_EQ(rich.SelLength(), 0);
   rich.SetSelStyle(FontStyles{true, true, true, true});  // nothing selected: nothing changes
   EXPECT_FALSE(rich.document().paragraphs[1].runs[0].format.styles.bold);
+}
+
+// Random documents and random ranges (unsorted, overlapping, touching, clamped): marking them
+// all at once leaves the same document and selection as selecting and formatting each in turn.
+TEST(RichText, RangesFormattedAtOnceAsOneByOne) {
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 400; ++round) {
+    RichText slow;
+    slow.LoadFromString(test::RandomRtf(random, 1 + round % 80));
+    RichText fast = slow;
+    const int length = slow.TextLength();
+    std::uniform_int_distribution<int> start(-2, length + 2);
+    std::uniform_int_distribution<int> size(-1, round % 3 == 0 ? length : 6);
+    std::vector<TextRange> ranges(random() % 16);
+    for (TextRange& range : ranges) range = {start(random), size(random)};
+    if (round % 2 == 0) std::sort(ranges.begin(), ranges.end(), [](auto& a, auto& b) { return a.start < b.start; });
+    const FontStyles styles{(random() & 1) != 0, (random() & 2) != 0, (random() & 4) != 0, false};
+    const std::optional<Rgb> color = round % 4 == 3 ? std::nullopt : std::optional<Rgb>(kGreen);
+
+    for (const TextRange& range : ranges) {
+      slow.SetSelStart(range.start);
+      slow.SetSelLength(range.length);
+      slow.SetSelStyle(styles);
+      slow.SetSelColor(color);
+    }
+    fast.SetRangesStyleAndColor(ranges, styles, color);
+    ASSERT_EQ(fast.document(), slow.document()) << "round " << round;
+    EXPECT_EQ(fast.SelStart(), slow.SelStart());
+    EXPECT_EQ(fast.SelLength(), slow.SelLength());
+    EXPECT_EQ(fast.Text(), slow.Text());
+  }
+}
+
+bool Blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Deleting the first lines at once leaves what deleting line 0 that many times leaves, and the
+// leading lines are counted as asking each line in turn counts them.
+TEST(RichText, FirstLinesDeletedAtOnceAsOneByOne) {
+  std::mt19937 random(1914);
+  for (int round = 0; round < 400; ++round) {
+    RichText slow;
+    slow.LoadFromString(test::RandomRtf(random, 1 + round % 80));
+    RichText fast = slow;
+
+    int blank = 0;
+    while (blank < slow.LinesCount() && Blank(slow.LinesStrings(blank))) ++blank;
+    EXPECT_EQ(slow.LinesCountLeading(Blank), blank) << "round " << round;
+    EXPECT_EQ(slow.LinesCountLeading([](std::string_view) { return true; }), slow.LinesCount());
+
+    const int count = static_cast<int>(random() % static_cast<unsigned>(slow.LinesCount() + 3)) - 1;
+    for (int i = 0; i < count; ++i) slow.LinesDelete(0);
+    fast.LinesDeleteFirst(count);
+    ASSERT_EQ(fast.document(), slow.document()) << "round " << round;
+    EXPECT_EQ(fast.LinesCount(), slow.LinesCount());
+    EXPECT_EQ(fast.Text(), slow.Text());
+    EXPECT_EQ(fast.TextLength(), static_cast<int>(fast.Text().size()));
+  }
 }
 
 TEST(RichText, UpperCaseAndSetText) {
