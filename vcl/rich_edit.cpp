@@ -7,6 +7,9 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -32,23 +35,35 @@ QFont::StyleHint HintFor(const QString& family) {
   return QFont::SansSerif;
 }
 
-// Character formats of one rendering; a document uses only a handful, so a short list does.
+struct FormatHash {
+  std::size_t operator()(const platform::CharFormat& format) const {
+    const platform::FontStyles& s = format.styles;
+    std::uint64_t key = static_cast<std::uint32_t>(format.font);
+    key = key << 12 ^ static_cast<std::uint32_t>(format.size);
+    key = key << 4 ^ (s.bold ? 1u : 0u) ^ (s.italic ? 2u : 0u) ^ (s.underline ? 4u : 0u) ^ (s.strikeOut ? 8u : 0u);
+    key = key << 25 ^ (format.color ? 1u << 24 | format.color->red << 16 | format.color->green << 8 | format.color->blue
+                                    : 0u);
+    return std::hash<std::uint64_t>()(key);
+  }
+};
+
+// Character formats of one rendering, each made once: a crafted document may use thousands.
 class CharFormats {
  public:
-  explicit CharFormats(QHash<QString, bool>& installedFamilies) : installedFamilies_(installedFamilies) {}
+  CharFormats(const platform::Document& document, QHash<QString, bool>& installedFamilies)
+      : document_(document), installedFamilies_(installedFamilies) {}
 
   const QTextCharFormat& For(const platform::CharFormat& format) {
-    for (const auto& [model, qt] : cache_)
-      if (model == format) return qt;
-    cache_.emplace_back(format, Make(format));
-    return cache_.back().second;
+    auto known = cache_.find(format);
+    if (known == cache_.end()) known = cache_.emplace(format, Make(format)).first;
+    return known->second;
   }
 
  private:
   QTextCharFormat Make(const platform::CharFormat& format) {
     QTextCharFormat qt;
-    if (!format.fontName.empty()) {
-      const QString family = QString::fromStdString(format.fontName);
+    if (const std::string& name = document_.FontName(format); !name.empty()) {
+      const QString family = QString::fromStdString(name);
       const QFont::StyleHint hint = HintFor(family);
       QStringList families{family};
       // A font this machine lacks falls back to one of the same kind (serif, sans, fixed).
@@ -77,7 +92,8 @@ class CharFormats {
     return known.value();
   }
 
-  std::vector<std::pair<platform::CharFormat, QTextCharFormat>> cache_;
+  const platform::Document& document_;
+  std::unordered_map<platform::CharFormat, QTextCharFormat, FormatHash> cache_;
   QHash<QString, bool>& installedFamilies_;
 };
 
@@ -236,7 +252,7 @@ void TRichEdit::RenderDocument() {
   QTextDocument* doc = document();
   doc->clear();
   const int dpi = logicalDpiX();
-  CharFormats formats(installedFamilies_);
+  CharFormats formats(engine_.document(), installedFamilies_);
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   QTextCharFormat last;

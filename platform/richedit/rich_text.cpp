@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/ansi.h"
@@ -146,6 +148,26 @@ void RestyleUnits(Paragraph& paragraph, const std::vector<std::pair<int, int>>& 
   paragraph.runs = std::move(out);
 }
 
+// Each font name once in the table, the empty name first; runs pointing outside the table
+// get the empty name.
+void TidyFonts(Document& document) {
+  std::vector<std::string> table{std::string()};
+  std::unordered_map<std::string_view, int> places{{std::string_view(), 0}};
+  std::vector<int> moved(document.fonts.size(), 0);
+  for (std::size_t i = 0; i < document.fonts.size(); ++i) {
+    const auto [place, added] = places.try_emplace(document.fonts[i], static_cast<int>(table.size()));
+    if (added) table.push_back(document.fonts[i]);
+    moved[i] = place->second;
+  }
+  for (Paragraph& paragraph : document.paragraphs) {
+    for (Run& run : paragraph.runs) {
+      const auto font = static_cast<std::size_t>(run.format.font);
+      run.format.font = run.format.font >= 0 && font < moved.size() ? moved[font] : 0;
+    }
+  }
+  document.fonts = std::move(table);
+}
+
 std::string Units1252(const Paragraph& paragraph, int from, int to) {
   std::string out;
   int at = 0;
@@ -181,6 +203,7 @@ void RichText::LoadPlainText(std::string_view text1252) { SetDocument(DocumentFr
 
 void RichText::SetText(std::string_view text1252) {
   Document document = DocumentFromPlainText(text1252);
+  document.fonts = document_.fonts;
   const Paragraph& first = document_.paragraphs.front();
   const CharFormat format = first.runs.empty() ? CharFormat{} : first.runs.front().format;
   for (Paragraph& paragraph : document.paragraphs) {
@@ -292,8 +315,11 @@ void RichText::LinesDeleteFirst(int count) {
     if (line.piece > 0) {
       Paragraph& first = paragraphs.front();
       ReworkUnits(first, 0, PieceRange(first, line.piece).first, nullptr, nullptr);
+      if (first.runs.capacity() > 2 * first.runs.size()) first.runs.shrink_to_fit();
     }
   }
+  // What a mass of deleted lines held goes back to the heap.
+  if (paragraphs.capacity() > 2 * paragraphs.size()) paragraphs.shrink_to_fit();
   Reindex();
 }
 
@@ -435,7 +461,8 @@ void RichText::Clear() { SetDocument(Document{}); }
 void RichText::SetDocument(Document document) {
   document_ = std::move(document);
   if (document_.paragraphs.empty()) document_.paragraphs.emplace_back();
-  // A model from elsewhere may hold empty runs or neighbours of one format.
+  // A model from elsewhere may hold empty runs, neighbours of one format or a font twice.
+  TidyFonts(document_);
   for (Paragraph& paragraph : document_.paragraphs) JoinRuns(paragraph.runs, 0, paragraph.runs.size());
   selStart_ = 0;
   selLength_ = 0;
@@ -445,6 +472,7 @@ void RichText::SetDocument(Document document) {
 void RichText::Reindex() {
   const std::size_t count = document_.paragraphs.size();
   paragraphs_.resize(count);
+  if (paragraphs_.capacity() > 2 * count) paragraphs_.shrink_to_fit();
   int position = 0;
   int line = 0;
   for (std::size_t p = 0; p < count; ++p) {
