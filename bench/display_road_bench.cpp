@@ -62,6 +62,13 @@ void Mark(benchmark::State& state, const std::string& document, std::string_view
     qv::datasets::MarkWord(rich, word);
     benchmark::DoNotOptimize(rich.document().paragraphs.data());
   }
+  const std::size_t before = HeapInUse();
+  {
+    qv::platform::RichText rich;
+    qv::datasets::PrepareTopic(rich, document, word);
+    state.counters["model_per_input_byte"] =
+        static_cast<double>(HeapInUse() - before) / static_cast<double>(document.size());
+  }
   state.counters["input_bytes"] = static_cast<double>(document.size());
   state.SetComplexityN(static_cast<std::int64_t>(document.size()));
 }
@@ -118,6 +125,21 @@ void BM_ManyFontsAndColours(benchmark::State& state) {
   state.counters["input_bytes"] = static_cast<double>(document.size());
   state.SetComplexityN(static_cast<std::int64_t>(document.size()));
 }
+
+// The heap a shown model holds per byte of its topic document, for the shapes that cost the
+// most per byte: empty paragraphs after the text (RTF paragraph ends, and bare line ends of a
+// plain-text document) and runs of one character.
+void BM_ModelMemory(benchmark::State& state, const char* shape) {
+  const std::string_view kind(shape);
+  const std::size_t bytes = Bytes(state);
+  const std::string document = kind == "paragraph_ends" ? kHeader + "x" + Repeat("\\par ", bytes) + "}"
+                               : kind == "bare_line_ends" ? std::string("x").append(Repeat("\n", bytes)).append("}")
+                                                          : kHeader + Repeat("\\b a\\b0 a", bytes) + "}";
+  Show(state, document, std::nullopt);
+}
+BENCHMARK_CAPTURE(BM_ModelMemory, paragraph_ends, "paragraph_ends")->Arg(kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelMemory, bare_line_ends, "bare_line_ends")->Arg(kWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ModelMemory, switching_runs, "switching_runs")->Arg(kWhole)->Unit(benchmark::kMillisecond);
 
 #define QV_SIZES(name) \
   BENCHMARK(name)->Arg(kQuarter)->Arg(kWhole)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)

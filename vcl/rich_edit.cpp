@@ -18,6 +18,7 @@ namespace qv::vcl {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+constexpr int kFamilyKey = QTextFormat::UserProperty + 1;
 // The control's default tab stops: every half inch.
 constexpr int kDefaultTabTwips = 720;
 
@@ -72,6 +73,10 @@ class CharFormats {
                         : hint == QFont::Serif    ? QStringLiteral("serif")
                                                   : QStringLiteral("sans-serif"));
       qt.setFontFamilies(families);
+      // Qt files a format under a hash that counts a family list by its type alone, so formats
+      // differing only in family would all share one slot of its format table; the name in a
+      // property of ours, which Qt hashes by value, keeps them apart.
+      qt.setProperty(kFamilyKey, family);
       qt.setFontStyleHint(hint);
     }
     qt.setFontPointSize(format.size / 2.0);

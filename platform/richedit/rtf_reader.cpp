@@ -677,6 +677,9 @@ Document ReadRtf(std::string_view rtf) {
 Document DocumentFromPlainText(std::string_view text1252) {
   const std::array<char16_t, 256>& codePage = CodePage();
   Document document;
+  // One paragraph per line end at most: the table is made once, not grown by doubling.
+  document.paragraphs.reserve(1 + static_cast<std::size_t>(std::count_if(
+                                      text1252.begin(), text1252.end(), [](char c) { return c == '\r' || c == '\n'; })));
   std::u16string line;
   auto endLine = [&] {
     if (!line.empty()) document.paragraphs.back().runs.push_back(Run{line, CharFormat{}});
