@@ -50,6 +50,42 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
   return bytes;
 }
 
+FileHead ReadFileHead(const std::string& path, std::size_t limit) {
+  FileHead head;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    struct stat st {};
+    if (errno == ENOENT || errno == ENOTDIR) {
+      head.state = FileHead::State::kMissing;
+    } else if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      head.state = FileHead::State::kNotRegular;
+    } else {
+      head.state = FileHead::State::kUnreadable;
+    }
+    return head;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    head.state = FileHead::State::kNotRegular;
+    ::close(fd);
+    return head;
+  }
+  head.size = static_cast<std::uint64_t>(st.st_size);
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(head.size, limit));
+  head.bytes.assign(wanted, '\0');
+  std::size_t got = 0;
+  while (got < wanted) {
+    const ssize_t n = ::read(fd, head.bytes.data() + got, wanted - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  const bool closed = ::close(fd) == 0;
+  head.state = closed && got == wanted ? FileHead::State::kRegular : FileHead::State::kUnreadable;
+  if (head.state != FileHead::State::kRegular) head.bytes.clear();
+  return head;
+}
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

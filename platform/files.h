@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,17 @@ inline constexpr std::size_t kMaxWholeFileBytes = 1'000'001;
 // The file's bytes up to its first zero byte; the empty string on any failure (missing,
 // unreadable, not a regular file, short read). A larger file yields its first `limit` bytes.
 std::string ReadWholeFile(const std::string& path, std::size_t limit = kMaxWholeFileBytes);
+
+// What a checker of data files sees of one file: whether it can be read, its size, and its
+// first bytes exactly as they are, zero bytes included.
+struct FileHead {
+  enum class State { kRegular, kMissing, kNotRegular, kUnreadable };
+  State state = State::kMissing;
+  std::uint64_t size = 0;  // of the whole file
+  std::string bytes;       // its first min(size, limit) bytes
+};
+// Reads at most `limit` bytes, whatever the file's size; never waits on a pipe.
+FileHead ReadFileHead(const std::string& path, std::size_t limit);
 
 // True only for an existing regular file (a folder of that name does not count).
 bool FileExists(const std::string& path);

@@ -30,14 +30,16 @@ std::string_view Trim(std::string_view s) {
 // Names match without regard to letter case, accented letters included.
 std::string Fold(std::string_view name) { return UpperCase1252(Trim(name)); }
 
-std::string CleanValue(std::string_view raw) {
+// The value before the cut to kMaxValueChars.
+std::string_view WholeValue(std::string_view raw) {
   std::string_view value = Trim(raw);
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
     value = value.substr(1, value.size() - 2);
   }
-  if (value.size() > kMaxValueChars) value = value.substr(0, kMaxValueChars);
-  return std::string(value);
+  return value;
 }
+
+std::string CleanValue(std::string_view raw) { return std::string(WholeValue(raw).substr(0, kMaxValueChars)); }
 
 enum class ReadResult { kOk, kMissing, kFailed };
 
@@ -94,6 +96,8 @@ struct IniFile::Parsed {
   };
   struct Section {
     std::unordered_map<std::string, Key> keys;  // folded name; the first occurrence wins
+    std::string name;                           // folded
+    std::vector<std::size_t> keyLines;          // every key line, in file order
     std::size_t lastLine = 0;                   // last non-blank line of the section, header included
   };
 
@@ -133,7 +137,8 @@ struct IniFile::Parsed {
       if (close != std::string_view::npos) {
         sections.emplace_back();
         sections.back().lastLine = i;
-        sectionIndex.emplace(Fold(line.substr(1, close - 1)), sections.size() - 1);
+        sections.back().name = Fold(line.substr(1, close - 1));
+        sectionIndex.emplace(sections.back().name, sections.size() - 1);
         return;
       }
     }
@@ -141,6 +146,7 @@ struct IniFile::Parsed {
     sections.back().lastLine = i;
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
+    sections.back().keyLines.push_back(i);
     sections.back().keys.emplace(Fold(line.substr(0, equals)), Key{i, CleanValue(line.substr(equals + 1))});
   }
 };
@@ -169,6 +175,27 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   const auto entry = keys.find(Fold(key));
   if (entry == keys.end()) return std::string(fallback);
   return entry->second.value;
+}
+
+IniFile::SectionEntries IniFile::Entries(std::string_view section) const {
+  const Parsed& parsed = Load();
+  SectionEntries result;
+  const std::string folded = Fold(section);
+  for (const Parsed::Section& each : parsed.sections) result.sections += each.name == folded ? 1 : 0;
+  const auto found = parsed.sectionIndex.find(folded);
+  if (found == parsed.sectionIndex.end()) return result;
+  const Parsed::Section& target = parsed.sections[found->second];
+  result.entries.reserve(target.keyLines.size());
+  for (const std::size_t i : target.keyLines) {
+    const std::string_view line = Trim(parsed.lines[i]);
+    const std::size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = WholeValue(line.substr(equals + 1));
+    const auto read = target.keys.find(Fold(key));
+    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)),
+                                   value.size(), read == target.keys.end() || read->second.line != i});
+  }
+  return result;
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

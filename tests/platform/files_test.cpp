@@ -73,6 +73,34 @@ TEST(Files, ReadWholeFileOfAnUnreadableFileIsEmpty) {
   EXPECT_EQ(ReadWholeFile(path), "");
 }
 
+TEST(Files, ReadFileHeadKeepsZeroBytesAndTellsTheWholeSize) {
+  test::TempDir dir;
+  const std::string path = dir.Write("f", std::string("ab\0cdef", 7));
+  const FileHead head = ReadFileHead(path, 4);
+  EXPECT_EQ(head.state, FileHead::State::kRegular);
+  EXPECT_EQ(head.size, 7u);
+  EXPECT_EQ(head.bytes, std::string("ab\0c", 4));
+  EXPECT_EQ(ReadFileHead(path, 100).bytes, std::string("ab\0cdef", 7));
+}
+
+TEST(Files, ReadFileHeadTellsMissingFromNotRegular) {
+  test::TempDir dir;
+  dir.Write("pasta/x", "conteudo");
+  EXPECT_EQ(ReadFileHead(dir.Path() + "nada", 10).state, FileHead::State::kMissing);
+  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta/x/y", 10).state, FileHead::State::kMissing);
+  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta", 10).state, FileHead::State::kNotRegular);
+  const std::string pipe = dir.Path() + "p";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(ReadFileHead(pipe, 10).state, FileHead::State::kNotRegular);
+  if (::geteuid() != 0) {
+    const std::string locked = dir.Write("trancado", "segredo");
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    const FileHead head = ReadFileHead(locked, 10);
+    EXPECT_EQ(head.state, FileHead::State::kUnreadable);
+    EXPECT_EQ(head.bytes, "");
+  }
+}
+
 TEST(Files, FileExistsOnlyForRegularFiles) {
   test::TempDir dir;
   const std::string file = dir.Write("f.dat", "x");

@@ -61,6 +61,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"UnclosedSectionHeader", "[s\r\nk=x\r\n", "s", "k", ""}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+TEST(Profile, EntriesListTheFirstSectionsKeyLinesAsLookupsSeeThem) {
+  test::TempDir dir;
+  const std::string longValue(2050, 'x');
+  const std::string path = dir.Write("i.ini",
+                                     "[outra]\r\n1=fora\r\n[Indice]\r\n; nota\r\n 1 = \"Um\" \r\nsem igual\r\n"
+                                     "01=Zero\r\n1=De novo\r\n2=" +
+                                         longValue + "\r\n[INDICE]\r\n3=Tarde\r\n");
+  const IniFile ini(path);
+  const IniFile::SectionEntries found = ini.Entries("indice");
+  EXPECT_EQ(found.sections, 2u);
+  ASSERT_EQ(found.entries.size(), 4u);
+  const IniFile::Entry& first = found.entries[0];
+  EXPECT_EQ(first.line, 5u);
+  EXPECT_EQ(first.key, "1");
+  EXPECT_EQ(first.value, "Um");
+  EXPECT_EQ(first.valueChars, 2u);
+  EXPECT_FALSE(first.shadowed);
+  EXPECT_EQ(found.entries[1].key, "01");
+  EXPECT_FALSE(found.entries[1].shadowed);
+  EXPECT_EQ(found.entries[2].line, 8u);
+  EXPECT_TRUE(found.entries[2].shadowed);
+  EXPECT_EQ(found.entries[3].value, ini.ReadString("indice", "2"));
+  EXPECT_EQ(found.entries[3].value.size(), 2047u);
+  EXPECT_EQ(found.entries[3].valueChars, 2050u);
+  EXPECT_EQ(ini.Entries("nada").sections, 0u);
+  EXPECT_TRUE(ini.Entries("nada").entries.empty());
+  EXPECT_TRUE(IniFile(dir.Path() + "falta.ini").Entries("indice").entries.empty());
+}
+
 TEST(Profile, MissingFileReadsAsEmptyAndFallbackIsGiven) {
   test::TempDir dir;
   const IniFile ini(dir.Path() + "nada.ini");
