@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -19,6 +20,9 @@ namespace {
 
 constexpr int kTwipsPerInch = 1440;
 constexpr int kFamilyKey = QTextFormat::UserProperty + 1;
+// New font families asked about in one rendering; each costs the font database a search and
+// Qt a font to resolve, and real documents name a handful.
+constexpr int kMaxFamiliesAsked = 64;
 // The control's default tab stops: every half inch.
 constexpr int kDefaultTabTwips = 720;
 
@@ -66,17 +70,20 @@ class CharFormats {
     if (const std::string& name = document_.FontName(format); !name.empty()) {
       const QString family = QString::fromStdString(name);
       const QFont::StyleHint hint = HintFor(family);
-      QStringList families{family};
-      // A font this machine lacks falls back to one of the same kind (serif, sans, fixed).
-      if (!Installed(family))
-        families.append(hint == QFont::TypeWriter ? QStringLiteral("monospace")
-                        : hint == QFont::Serif    ? QStringLiteral("serif")
-                                                  : QStringLiteral("sans-serif"));
+      const QString generic = hint == QFont::TypeWriter ? QStringLiteral("monospace")
+                              : hint == QFont::Serif    ? QStringLiteral("serif")
+                                                        : QStringLiteral("sans-serif");
+      // A font this machine lacks falls back to one of the same kind (serif, sans, fixed); so
+      // does every new family past the first few of a crafted document that names thousands.
+      const std::optional<bool> installed = Installed(family);
+      QStringList families;
+      if (installed) families.append(family);
+      if (!installed.value_or(false)) families.append(generic);
       qt.setFontFamilies(families);
       // Qt files a format under a hash that counts a family list by its type alone, so formats
-      // differing only in family would all share one slot of its format table; the name in a
-      // property of ours, which Qt hashes by value, keeps them apart.
-      qt.setProperty(kFamilyKey, family);
+      // differing only in family would all share one slot of its format table; the first name
+      // in a property of ours, which Qt hashes by value, keeps them apart.
+      qt.setProperty(kFamilyKey, families.front());
       qt.setFontStyleHint(hint);
     }
     qt.setFontPointSize(format.size / 2.0);
@@ -89,16 +96,21 @@ class CharFormats {
     return qt;
   }
 
-  // The font database is slow to ask; its answer holds for the life of the control.
-  bool Installed(const QString& family) {
+  // The font database is slow to ask; its answer holds for the life of the control. Nothing
+  // when this rendering has asked about enough families already.
+  std::optional<bool> Installed(const QString& family) {
     auto known = installedFamilies_.constFind(family);
-    if (known == installedFamilies_.constEnd())
+    if (known == installedFamilies_.constEnd()) {
+      if (asked_ == kMaxFamiliesAsked) return std::nullopt;
+      ++asked_;
       known = installedFamilies_.insert(family, QFontDatabase::hasFamily(family));
+    }
     return known.value();
   }
 
   const platform::Document& document_;
   std::unordered_map<platform::CharFormat, QTextCharFormat, FormatHash> cache_;
+  int asked_ = 0;
   QHash<QString, bool>& installedFamilies_;
 };
 
