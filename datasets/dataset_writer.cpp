@@ -104,8 +104,8 @@ void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, in
 }
 
 // Plain Windows-1252 for the search text and the index; a character the code page lacks
-// becomes "?", a control character a blank.
-std::string Plain1252(std::string_view utf8, Missing& missing, int line) {
+// becomes "?" (and is counted when `missing` is given), a control character a blank.
+std::string Plain1252(std::string_view utf8, Missing* missing, int line) {
   std::string out;
   out.reserve(utf8.size());
   ForEachCodePoint(utf8, [&](char32_t cp) {
@@ -114,7 +114,7 @@ std::string Plain1252(std::string_view utf8, Missing& missing, int line) {
     } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
       out += static_cast<char>(*byte);
     } else {
-      missing.Add(cp, line);
+      if (missing != nullptr) missing->Add(cp, line);
       out += '?';
     }
   });
@@ -154,7 +154,8 @@ void AppendParagraph(std::string& data, std::string& search, const LawParagraph&
   if (italic) data += "\\i0";
   data += "\\par\r\n";
 
-  const std::string line = Plain1252(plain, missing, paragraph.line);
+  // Counted once, in the shown text.
+  const std::string line = Plain1252(plain, nullptr, paragraph.line);
   if (line.empty()) return;
   // A line that begins with "[" would open a topic in the search text.
   if (line.front() == '[') search += ' ';
@@ -267,7 +268,7 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
   for (const LawTopic& topic : code.topics) {
     files.index += topic.key;
     files.index += '=';
-    files.index += IniValue(IniLine(Plain1252(topic.title, missing, topic.line)));
+    files.index += IniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
     files.index += "\r\n";
     if (topic.hasChildren) continue;
     // Parents have no marker: the reader shows them through their first child.
@@ -334,7 +335,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   Missing nameMissing(missingInName);
   result.displayName = request.nameUtf8 ? *request.nameUtf8 : parsed.code.name;
   if (result.displayName.empty()) result.displayName = request.baseName;
-  const std::string name1252 = IniLine(Plain1252(result.displayName, nameMissing, 0));
+  const std::string name1252 = IniLine(Plain1252(result.displayName, &nameMissing, 0));
   result.displayName = platform::Utf8From1252(name1252);
   result.topicCount = parsed.code.topics.size();
 
