@@ -1,5 +1,6 @@
 #include "datasets/law_markdown.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -84,15 +85,19 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 // ---- Inline markup: **bold**, *italic*, _italic_ and backslash escapes; the rest is text.
 
-enum class Kind { kText, kStrong, kStar, kUnder };
+enum class Kind : std::uint8_t { kText, kStrong, kStar, kUnder };
+
+// Offsets fit 32 bits: a source is at most 64 MB. Small tokens keep a paragraph of a million
+// delimiters cheap.
+constexpr std::uint32_t kNoPair = static_cast<std::uint32_t>(-1);
 
 struct Token {
+  std::uint32_t begin = 0;  // the token's bytes in the paragraph
+  std::uint32_t end = 0;
+  std::uint32_t pair = kNoPair;  // the matching delimiter; a delimiter without one is text
   Kind kind = Kind::kText;
-  std::size_t begin = 0;  // the token's bytes in the paragraph
-  std::size_t end = 0;
   bool canOpen = false;
   bool canClose = false;
-  std::size_t pair = kNone;  // the matching delimiter; a delimiter without one is text
 };
 
 bool IsSpaceByte(int c) { return c == ' ' || c == '\t'; }
@@ -112,7 +117,7 @@ class Inline {
 
   // The paragraph starts with a bold label "**…**".
   bool StartsWithLabel() const {
-    return !tokens_.empty() && tokens_[0].kind == Kind::kStrong && tokens_[0].pair != kNone;
+    return !tokens_.empty() && tokens_[0].kind == Kind::kStrong && tokens_[0].pair != kNoPair;
   }
   std::string Label() const { return Plain(1, tokens_[0].pair); }
   std::string AfterLabel() const { return Plain(tokens_[0].pair + 1, tokens_.size()); }
@@ -125,7 +130,7 @@ class Inline {
     bool under = false;
     for (std::size_t i = 0; i < tokens_.size(); ++i) {
       const Token& token = tokens_[i];
-      if (token.kind != Kind::kText && token.pair != kNone) {
+      if (token.kind != Kind::kText && token.pair != kNoPair) {
         const bool opens = token.pair > i;
         if (token.kind == Kind::kStrong) strong = opens;
         if (token.kind == Kind::kStar) star = opens;
@@ -137,56 +142,69 @@ class Inline {
       if (runs.empty() || runs.back().bold != strong || runs.back().italic != italic) {
         runs.push_back(LawRun{{}, strong, italic});
       }
-      runs.back().text.append(text_.substr(token.begin, token.end - token.begin));
+      runs.back().text.append(clean_, token.begin, token.end - token.begin);
     }
     return runs;
   }
 
  private:
   void Push(Kind kind, std::size_t begin, std::size_t end, bool canOpen = false, bool canClose = false) {
-    tokens_.push_back(Token{kind, begin, end, canOpen, canClose, kNone});
+    tokens_.push_back(
+        Token{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end), kNoPair, kind, canOpen, canClose});
   }
 
+  // Tokens point into `clean_`, the text with its escapes resolved, so that text runs on in
+  // one token across escapes and across delimiters that can neither open nor close.
   void Tokenize() {
     const std::size_t n = text_.size();
+    clean_.reserve(n);
+    // Each delimiter makes at most one token and ends at most one stretch of text.
+    std::size_t marks = 0;
+    for (const char c : text_) marks += (c == '*' || c == '_') ? 1 : 0;
+    tokens_.reserve(2 * marks + 1);
     const auto at = [&](std::size_t i) { return i < n ? static_cast<unsigned char>(text_[i]) : -1; };
     std::size_t textStart = 0;
-    std::size_t i = 0;
     const auto flush = [&] {
-      if (i > textStart) Push(Kind::kText, textStart, i);
+      if (clean_.size() > textStart) Push(Kind::kText, textStart, clean_.size());
     };
+    std::size_t i = 0;
     while (i < n) {
       const char c = text_[i];
       if (c == '\\' && IsAsciiPunct(at(i + 1))) {
-        flush();
-        Push(Kind::kText, i + 1, i + 2);
+        clean_ += text_[i + 1];
         i += 2;
-        textStart = i;
-      } else if (c == '*' || c == '_') {
-        flush();
-        std::size_t j = i;
-        while (j < n && text_[j] == c) ++j;
-        const int prev = i > 0 ? at(i - 1) : -1;
-        const int next = at(j);
-        bool canOpen = next >= 0 && !IsSpaceByte(next);
-        bool canClose = prev >= 0 && !IsSpaceByte(prev);
-        if (c == '*') {
-          std::size_t k = i;
-          for (; k + 2 <= j; k += 2) Push(Kind::kStrong, k, k + 2, canOpen, canClose);
-          if (k < j) Push(Kind::kStar, k, j, canOpen, canClose);
-        } else if (j - i == 1) {
-          // Inside a word (snake_case) an underscore is text.
-          canOpen = canOpen && !(prev >= 0 && IsWordByte(prev));
-          canClose = canClose && !(next >= 0 && IsWordByte(next));
-          Push(Kind::kUnder, i, j, canOpen, canClose);
-        } else {
-          Push(Kind::kText, i, j);
-        }
-        i = j;
-        textStart = i;
-      } else {
-        ++i;
+        continue;
       }
+      if (c != '*' && c != '_') {
+        clean_ += c;
+        ++i;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < n && text_[j] == c) ++j;
+      const int prev = i > 0 ? at(i - 1) : -1;
+      const int next = at(j);
+      bool canOpen = next >= 0 && !IsSpaceByte(next);
+      bool canClose = prev >= 0 && !IsSpaceByte(prev);
+      if (c == '_') {
+        // Inside a word (snake_case) an underscore is text, and so is a run of them.
+        canOpen = canOpen && j - i == 1 && !(prev >= 0 && IsWordByte(prev));
+        canClose = canClose && j - i == 1 && !(next >= 0 && IsWordByte(next));
+      }
+      if (canOpen || canClose) {
+        flush();
+        for (std::size_t k = i; k < j;) {
+          const std::size_t length = (c == '*' && k + 2 <= j) ? 2 : 1;
+          const Kind kind = c == '_' ? Kind::kUnder : length == 2 ? Kind::kStrong : Kind::kStar;
+          Push(kind, clean_.size(), clean_.size() + length, canOpen, canClose);
+          clean_.append(length, c);
+          k += length;
+        }
+        textStart = clean_.size();
+      } else {
+        clean_.append(j - i, c);
+      }
+      i = j;
     }
     flush();
   }
@@ -202,8 +220,8 @@ class Inline {
       if (opener == kNone) {
         if (token.canOpen) opener = i;
       } else if (token.canClose) {
-        token.pair = opener;
-        tokens_[opener].pair = i;
+        token.pair = static_cast<std::uint32_t>(opener);
+        tokens_[opener].pair = static_cast<std::uint32_t>(i);
         opener = kNone;
       }
     }
@@ -213,13 +231,14 @@ class Inline {
     std::string out;
     for (std::size_t i = from; i < to; ++i) {
       const Token& token = tokens_[i];
-      if (token.kind != Kind::kText && token.pair != kNone) continue;
-      out.append(text_.substr(token.begin, token.end - token.begin));
+      if (token.kind != Kind::kText && token.pair != kNoPair) continue;
+      out.append(clean_, token.begin, token.end - token.begin);
     }
     return out;
   }
 
   std::string_view text_;
+  std::string clean_;
   std::vector<Token> tokens_;
 };
 

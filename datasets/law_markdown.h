@@ -3,6 +3,7 @@
 // A law written in Markdown, read into the topic tree of a code. The text stays UTF-8 here;
 // the data set writer turns it into the code's Windows-1252 files.
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,8 @@ struct LawTopic {
 };
 
 struct LawCode {
-  std::string name;  // UTF-8; the first "# " heading, empty without one
-  std::vector<LawTopic> topics;
+  std::string name;             // UTF-8; the first "# " heading, empty without one
+  std::deque<LawTopic> topics;  // a deque: no copies as it grows
 };
 
 struct LawParseResult {

@@ -13,13 +13,17 @@ using qv::test::RunQuorvelaDados;
 
 TEST(DadosMonta, BuildsACodeThatTheOtherCommandsRead) {
   const qv::test::TempDir dir;
-  const std::string source = dir.Write("lei.md", "# Lei da Pra\xC3\xA7" "a\n\n## T\xC3\xADtulo I\n\n**Art. 1\xC2\xBA** Texto.\n");
+  const std::string source = dir.Write("lei.md",
+                                       "# Lei da Pra\xC3\xA7"
+                                       "a\n\n## T\xC3\xADtulo I\n\n**Art. 1\xC2\xBA** Texto.\n");
   const std::string folder = dir.Path() + "dados";
   const ProgramRun run = RunQuorvelaDados({"monta", source, folder, "praca"});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_NE(run.out.find("praca: 2 t\xC3\xB3picos"), std::string::npos) << run.out;
-  EXPECT_EQ(RunQuorvelaDados({"codigos", folder}).out, "Lei da Pra\xC3\xA7" "a\tpraca\n");
+  EXPECT_EQ(RunQuorvelaDados({"codigos", folder}).out,
+            "Lei da Pra\xC3\xA7"
+            "a\tpraca\n");
   EXPECT_EQ(RunQuorvelaDados({"arvore", folder, "praca"}).out, "1\tT\xC3\xADtulo I\n1-1\tArt. 1\xC2\xBA\n");
 
   // --nome replaces the heading's name; the entry stays where it was.
