@@ -90,6 +90,22 @@ std::string ComposeKey(std::span<const int> positions) {
   return key;
 }
 
+bool IsTopicKey(std::string_view key) {
+  bool atStart = true;  // of a component
+  for (const char c : key) {
+    if (c == '-') {
+      if (atStart) return false;
+      atStart = true;
+    } else if (c >= '0' && c <= '9') {
+      if (atStart && c == '0') return false;
+      atStart = false;
+    } else {
+      return false;
+    }
+  }
+  return !atStart;
+}
+
 int LastCharPos(char ch, std::string_view s) {
   const std::size_t pos = s.rfind(ch);
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;

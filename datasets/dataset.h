@@ -46,6 +46,10 @@ TopicLevels CollectTopicLevels(const DataSet& dataSet, std::string_view prefix);
 
 std::string ComposeKey(std::span<const int> positions);
 
+// True for a key spelled as the reader composes keys: one or more positive decimal numbers
+// without leading zeros or sign, joined by "-". A key spelled any other way is never looked up.
+bool IsTopicKey(std::string_view key);
+
 // 1-based position of the last `ch` in `s`, 0 when there is none.
 int LastCharPos(char ch, std::string_view s);
 int CountChar(char ch, std::string_view s);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qv::platform {
 
@@ -23,6 +24,21 @@ class IniFile {
 
   // The value, or `fallback` when the section or key is absent.
   std::string ReadString(std::string_view section, std::string_view key, std::string_view fallback = {}) const;
+
+  // One key line of a section, as a checker of data files needs to see it.
+  struct Entry {
+    std::size_t line = 0;        // 1-based line of the file
+    std::string key;             // the name as written, without surrounding blanks
+    std::string value;           // as ReadString yields it
+    std::size_t valueChars = 0;  // of the value before the cut to 2047 characters
+    bool shadowed = false;       // an earlier line of the section has the same name: never read
+  };
+  struct SectionEntries {
+    std::size_t sections = 0;    // sections of that name; only the first is ever read
+    std::vector<Entry> entries;  // the key lines of the first one, in file order
+  };
+  // Lookups never list keys; this does, for the first section named `section`.
+  SectionEntries Entries(std::string_view section) const;
 
   // Sets the value and rewrites the file (CR LF line ends), creating file and section when
   // needed. False when the file cannot be written; the file is then left as it was.

@@ -48,6 +48,13 @@ TEST(Keys, Depth) {
   for (const auto& [key, depth] : cases) EXPECT_EQ(KeyDepth(key), depth) << key;
 }
 
+TEST(Keys, OnlyKeysSpelledAsTheReaderComposesThemAreTopicKeys) {
+  for (const char* key : {"1", "3-1-12", "10", "2147483648-7"}) EXPECT_TRUE(IsTopicKey(key)) << key;
+  for (const char* key : {"", "0", "01", "1-02", "1-0", "-1", "1-", "1--2", "1 ", " 1", "1 -2", "+1", "1]", "a"}) {
+    EXPECT_FALSE(IsTopicKey(key)) << key;
+  }
+}
+
 TEST(Keys, ChildAndComposedKeys) {
   EXPECT_EQ(ChildKey("", 3), "3");
   EXPECT_EQ(ChildKey("1-2", 10), "1-2-10");

@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -61,6 +64,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"UnclosedSectionHeader", "[s\r\nk=x\r\n", "s", "k", ""}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
+TEST(Profile, EntriesListTheFirstSectionsKeyLinesAsLookupsSeeThem) {
+  test::TempDir dir;
+  const std::string longValue(2050, 'x');
+  const std::string path = dir.Write("i.ini",
+                                     "[outra]\r\n1=fora\r\n[Indice]\r\n; nota\r\n 1 = \"Um\" \r\nsem igual\r\n"
+                                     "01=Zero\r\n1=De novo\r\n2=" +
+                                         longValue + "\r\n[INDICE]\r\n3=Tarde\r\n");
+  const IniFile ini(path);
+  const IniFile::SectionEntries found = ini.Entries("indice");
+  EXPECT_EQ(found.sections, 2u);
+  ASSERT_EQ(found.entries.size(), 4u);
+  const IniFile::Entry& first = found.entries[0];
+  EXPECT_EQ(first.line, 5u);
+  EXPECT_EQ(first.key, "1");
+  EXPECT_EQ(first.value, "Um");
+  EXPECT_EQ(first.valueChars, 2u);
+  EXPECT_FALSE(first.shadowed);
+  EXPECT_EQ(found.entries[1].key, "01");
+  EXPECT_FALSE(found.entries[1].shadowed);
+  EXPECT_EQ(found.entries[2].line, 8u);
+  EXPECT_TRUE(found.entries[2].shadowed);
+  EXPECT_EQ(found.entries[3].value, ini.ReadString("indice", "2"));
+  EXPECT_EQ(found.entries[3].value.size(), 2047u);
+  EXPECT_EQ(found.entries[3].valueChars, 2050u);
+  EXPECT_EQ(ini.Entries("nada").sections, 0u);
+  EXPECT_TRUE(ini.Entries("nada").entries.empty());
+  EXPECT_TRUE(IniFile(dir.Path() + "falta.ini").Entries("indice").entries.empty());
+}
+
 TEST(Profile, MissingFileReadsAsEmptyAndFallbackIsGiven) {
   test::TempDir dir;
   const IniFile ini(dir.Path() + "nada.ini");
@@ -87,6 +119,29 @@ TEST(ProfileDeathTest, APipeReadsAsEmptyWithoutWaiting) {
         std::_Exit(IniFile(pipe).ReadString("codigos", "nome1").empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(Profile, ASparseFileOfTerabytesReadsUpToItsFirstZeroByte) {
+  // A crafted index may claim any size; only what stands before its first zero byte is read.
+  test::TempDir dir;
+  const std::string path = dir.Write("lei.idx", "[indice]\r\n1=Um\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  const IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "Um");
+  EXPECT_EQ(ini.ReadString("indice", "2"), "");
+}
+
+TEST(Profile, AFilePastTheCapReadsAsEmptyAndIsNotOverwritten) {
+  test::TempDir dir;
+  std::string text = "[indice]\r\n1=Um\r\n";
+  text.resize(kMaxTextFileBytes + 1, ';');
+  const std::string path = dir.Write("r.ini", text);
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "");
+  EXPECT_FALSE(ini.WriteString("indice", "2", "b"));
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxTextFileBytes + 1);
 }
 
 TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
