@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
 #include <system_error>
@@ -23,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr std::size_t kMaxIniValue = 2047;
 constexpr std::size_t kMaxBaseNameChars = 50;
 // A law source larger than this could never fit a data text.
-constexpr std::uintmax_t kMaxSourceBytes = 64u << 20;
+constexpr std::size_t kMaxSourceBytes = std::size_t{64} << 20;
 // Indentation per leading blank of a paragraph, and the deepest indentation, in twips.
 constexpr int kIndentStep = 360;
 constexpr int kMaxIndentSteps = 10;
@@ -189,39 +188,33 @@ std::string CodePointName(char32_t cp) {
   return buffer;
 }
 
-std::optional<std::string> ReadSource(const fs::path& path, std::string& error) {
-  std::error_code ec;
-  if (!fs::exists(path, ec)) {
-    error = "o arquivo não existe";
+// The source whole; a zero byte stays at the end of the text, for the parser to report.
+std::optional<std::string> ReadSource(const std::string& path, std::string& error) {
+  platform::ReadError readError = platform::ReadError::kUnreadable;
+  std::optional<platform::FileText> text = platform::ReadFileText(path, kMaxSourceBytes, &readError);
+  if (!text) {
+    error = readError == platform::ReadError::kMissing ? "o arquivo não existe" : "o arquivo não pode ser lido";
     return std::nullopt;
   }
-  if (!fs::is_regular_file(path, ec)) {
-    error = "não é um arquivo comum";
+  if (text->end == platform::TextEnd::kLimit) {
+    error = "o arquivo tem mais de " + ThousandsPt(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
     return std::nullopt;
   }
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
-    error = "o arquivo não pode ser lido";
-    return std::nullopt;
-  }
-  if (size > kMaxSourceBytes) {
-    error = "o arquivo tem " + ThousandsPt(size) + " bytes, mais do que um código pode conter";
-    return std::nullopt;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    error = "o arquivo não pode ser lido";
-    return std::nullopt;
-  }
-  return bytes;
+  if (text->end == platform::TextEnd::kZeroByte) text->bytes.push_back('\0');
+  return std::move(text->bytes);
 }
 
-bool WriteBytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  return !out.fail();
+// Writes a staged file with the permissions of the file it is to replace, or readable by all
+// for a new one: a data folder is there to be read.
+bool WriteStaged(const fs::path& temp, const fs::path& final, std::string_view bytes) {
+  if (!platform::WriteFileAtomically(Utf8FromPath(temp), bytes)) return false;
+  std::error_code ec;
+  const fs::file_status old = fs::status(final, ec);
+  const fs::perms perms = fs::is_regular_file(old) ? old.permissions()
+                                                   : fs::perms::owner_read | fs::perms::owner_write |
+                                                         fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(temp, perms, ec);
+  return true;
 }
 
 std::string RandomSuffix() {
@@ -322,7 +315,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::string base1252 = *platform::Utf8To1252(request.baseName);
 
   std::string readError;
-  const std::optional<std::string> text = ReadSource(PathFromUtf8(source), readError);
+  const std::optional<std::string> text = ReadSource(source, readError);
   if (!text) {
     result.error = source + ": " + readError;
     return result;
@@ -369,11 +362,13 @@ PublishResult PublishLaw(const PublishRequest& request) {
   int entries = 0;
   int number = 0;
   if (catalogueExists) {
-    catalogueBytes = platform::ReadWholeFile(foundCatalogue);
-    if (catalogueBytes.empty() && fs::file_size(PathFromUtf8(foundCatalogue), ec) > 0) {
-      result.error = cataloguePath + ": o catálogo não pode ser lido";
+    // Rewritten whole, so it must be read whole.
+    std::optional<platform::FileText> text = platform::ReadFileText(foundCatalogue, platform::kMaxTextFileBytes);
+    if (!text || text->end != platform::TextEnd::kEndOfFile) {
+      result.error = cataloguePath + ": o catálogo não pode ser lido por inteiro";
       return result;
     }
+    catalogueBytes = std::move(text->bytes);
     const platform::IniFile catalogue(foundCatalogue);
     const std::string wanted = platform::UpperCase1252(base1252);
     for (int n = 1; n <= kMaxCodes; ++n) {
@@ -403,7 +398,8 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {".idx", &files.index}, {".hdr", &files.header}, {".dat", &files.data}, {".prc", &files.search}};
   for (const auto& [extension, bytes] : outputs) {
-    if (!WriteBytes(staging.Add(PathFromUtf8(folderBase + extension)), *bytes)) {
+    const fs::path final = PathFromUtf8(folderBase + extension);
+    if (!WriteStaged(staging.Add(final), final, *bytes)) {
       result.error = folderText + ": a pasta não pode ser escrita";
       return result;
     }
@@ -411,7 +407,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const fs::path catalogueTemp = staging.Add(PathFromUtf8(cataloguePath));
   platform::IniFile catalogue(Utf8FromPath(catalogueTemp));
   const std::string digits = std::to_string(number);
-  if (!WriteBytes(catalogueTemp, catalogueBytes) ||
+  if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
       !catalogue.WriteString("codigos", "nome" + digits, IniValue(name1252)) ||
       !catalogue.WriteString("codigos", "arquivo" + digits, base1252)) {
     result.error = folderText + ": a pasta não pode ser escrita";
