@@ -15,23 +15,21 @@ namespace qv::datasets {
 
 namespace verify {
 
-void Report::Add(std::string_view check, const std::string& file, std::string place, std::string text,
-                 Finding::Kind kind) {
-  Count& count = counts_[{file, std::string(check)}];
+bool Report::Listing(std::string_view check, Finding::Kind kind) {
+  Count& count = counts_[check];
   count.kind = kind;
-  if (++count.seen > kMaxFindingsPerCheck) return;
-  findings_.push_back(Finding{kind, file, std::move(place), std::move(text)});
+  return ++count.seen <= kMaxFindingsPerCheck;
 }
 
 void Report::EndFile(const std::string& file) {
-  for (auto it = counts_.lower_bound({file, std::string()}); it != counts_.end() && it->first.first == file; ++it) {
-    const int more = it->second.seen - kMaxFindingsPerCheck;
+  for (const auto& [check, count] : counts_) {
+    const int more = count.seen - kMaxFindingsPerCheck;
     if (more <= 0) continue;
-    findings_.push_back(Finding{it->second.kind, file, "",
+    findings_.push_back(Finding{count.kind, file, "",
                                 "e mais " + Number(static_cast<unsigned long long>(more)) +
                                     (more == 1 ? " caso" : " casos") + " como os anteriores, não listados"});
-    it->second.seen = kMaxFindingsPerCheck;
   }
+  counts_.clear();
 }
 
 std::vector<Finding> Report::Take() { return std::move(findings_); }
@@ -66,9 +64,13 @@ std::string ShownCut(std::string_view text, std::size_t limit) {
 }
 
 std::string Number(unsigned long long n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ".");
-  return digits;
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return grouped;
 }
 
 std::string FileNameIn(const std::string& dataFolder, const std::string& path) {
@@ -144,8 +146,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
       report.Add("chave", file, where,
                  "a chave «" + ShownCut(entry.key) + "» passa da 30ª entrada: o leitor lê no máximo 30 códigos");
     } else if (entry.shadowed) {
-      report.Add("chave", file, where,
-                 "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
+      report.Add("chave", file, where, "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
     }
   }
 
@@ -161,8 +162,8 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     if (name.empty()) {
       if (!base.empty()) {
         report.Add("entrada", file, where,
-                   "arquivo" + number + " sem nome" + number + ": o catálogo acaba aqui e o código «" +
-                       ShownCut(base) + "» nunca aparece");
+                   "arquivo" + number + " sem nome" + number + ": o catálogo acaba aqui e o código «" + ShownCut(base) +
+                       "» nunca aparece");
       }
       end = n;
       break;
@@ -196,7 +197,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
       report.Add("entrada", file, where,
                  "o arquivo " + FileNameIn(dataFolder, codePath) + " " + FileStateProblem(codeFile.state) +
                      (codeFile.state == platform::FileHead::State::kUnreadable ? ": o leitor o vê vazio"
-                                                                              : ": o código não aparece"));
+                                                                               : ": o código não aparece"));
     }
     if (complete) ++usable;
   }

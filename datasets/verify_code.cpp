@@ -78,10 +78,11 @@ struct Topic {
 };
 
 // One "[" of the data text and the run of key characters after it.
+// Positions fit in 32 bits: the reader's text is at most 1,000,001 bytes.
 struct Marker {
-  std::size_t at = 0;
-  std::size_t runLength = 0;
-  std::size_t line = 0;
+  std::uint32_t at = 0;
+  std::uint32_t runLength = 0;
+  std::uint32_t line = 0;
   int braceLow = 0;    // lowest group depth within the text after the run, up to the next "["
   int braceFinal = 0;  // group depth at its end
 };
@@ -147,25 +148,29 @@ bool ReadHead(const std::string& path, const std::string& file, std::size_t cap,
               platform::FileHead& head) {
   head = platform::ReadFileHead(path, cap);
   if (head.state == platform::FileHead::State::kRegular) return true;
-  report.Add("arquivo", file, "", std::string(StateProblem(head.state)) + ": o leitor o vê vazio");
+  report.Add("arquivo", file, "",
+             [&] { return std::string(std::string(StateProblem(head.state)) + ": o leitor o vê vazio"); });
   return false;
 }
 
 // The text that ReadWholeFile yields of the head, with its zero byte and its size reported.
-std::string_view ReaderText(const platform::FileHead& head, const std::string& file, Report& report,
-                            const char* lost) {
+std::string_view ReaderText(const platform::FileHead& head, const std::string& file, Report& report, const char* lost) {
   std::string_view raw = head.bytes;
   const std::size_t limit = std::min<std::size_t>(raw.size(), platform::kMaxWholeFileBytes);
   const std::size_t zero = raw.substr(0, limit).find('\0');
   if (zero != std::string_view::npos) {
-    report.Add("zero", file, "linha " + Number(LineOf(raw, zero)),
-               "byte zero depois de " + Number(zero) + " bytes: o leitor não vê nada depois dele" + lost);
+    report.Add(
+        "zero", file, [&] { return std::string("linha " + Number(LineOf(raw, zero))); },
+        [&] {
+          return std::string("byte zero depois de " + Number(zero) + " bytes: o leitor não vê nada depois dele" + lost);
+        });
     return raw.substr(0, zero);
   }
   if (head.size > platform::kMaxWholeFileBytes) {
-    report.Add("tamanho", file, "",
-               "tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxWholeFileBytes) +
-                   ": o leitor não vê o que passa do limite (linha " + Number(LineOf(raw, limit)) + ")" + lost);
+    report.Add("tamanho", file, "", [&] {
+      return std::string("tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxWholeFileBytes) +
+                         ": o leitor não vê o que passa do limite (linha " + Number(LineOf(raw, limit)) + ")" + lost);
+    });
   }
   return raw.substr(0, limit);
 }
@@ -178,8 +183,9 @@ void CheckIndex(Code& code, Report& report) {
   platform::FileHead head;
   if (!ReadHead(path, file, kVerifyReadCap, report, head)) return;
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
-    report.Add("zero", file, "linha " + Number(LineOf(head.bytes, zero)),
-               "byte zero: o leitor não lê nada do índice depois dele");
+    report.Add(
+        "zero", file, [&] { return std::string("linha " + Number(LineOf(head.bytes, zero))); },
+        "byte zero: o leitor não lê nada do índice depois dele");
   }
 
   const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries("indice");
@@ -188,32 +194,41 @@ void CheckIndex(Code& code, Report& report) {
     return;
   }
   if (section.sections > 1) {
-    report.Add("secao", file, "",
-               "há " + Number(section.sections) + " seções [indice]: só a primeira é lida, as outras são ignoradas");
+    report.Add("secao", file, "", [&] {
+      return std::string("há " + Number(section.sections) +
+                         " seções [indice]: só a primeira é lida, as outras são ignoradas");
+    });
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
     const bool valid = IsTopicKey(entry.key);
-    const std::string line = "linha " + Number(entry.line);
+    const auto line = [&entry] { return "linha " + Number(entry.line); };
     if (entry.shadowed) {
-      report.Add("repetida", file, line, "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
+      report.Add("repetida", file, line,
+                 [&] { return std::string("a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida"); });
       continue;
     }
     if (!valid) {
-      report.Add("chave", file, line,
-                 "a chave «" + ShownCut(entry.key) +
-                     "» nunca é lida: uma chave de tópico é feita de números positivos sem zeros à esquerda, "
-                     "ligados por \"-\", sem brancos");
+      report.Add("chave", file, line, [&] {
+        return std::string("a chave «" + ShownCut(entry.key) +
+                           "» nunca é lida: uma chave de tópico é feita de números positivos sem zeros à esquerda, "
+                           "ligados por \"-\", sem brancos");
+      });
     }
     if (entry.value.empty()) {
       if (valid) {
-        report.Add("titulo", file, "tópico " + Shown(entry.key), "título vazio: o leitor o toma por ausente");
+        report.Add(
+            "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
+            "título vazio: o leitor o toma por ausente");
       }
       continue;
     }
     if (valid && entry.valueChars > entry.value.size()) {
-      report.Add("titulo", file, "tópico " + Shown(entry.key),
-                 "título de " + Number(entry.valueChars) + " caracteres: o leitor lê só os primeiros " +
-                     Number(entry.value.size()));
+      report.Add(
+          "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
+          [&] {
+            return std::string("título de " + Number(entry.valueChars) + " caracteres: o leitor lê só os primeiros " +
+                               Number(entry.value.size()));
+          });
     }
     IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
     code.keysByHash.emplace(code.hash.Of(key.folded), code.keys.size());
@@ -261,12 +276,13 @@ void WalkTopics(Code& code) {
 void CheckReach(const Code& code, Report& report) {
   for (const IndexKey& key : code.keys) {
     if (!key.valid || code.topicsByKey.contains(key.key)) continue;
-    const std::string place = "tópico " + Shown(key.key);
+    const auto place = [&key] { return "tópico " + Shown(key.key); };
     const int depth = CountChar('-', key.key) + 1;
     if (depth > kMaxLevels) {
-      report.Add("alcance", code.idxFile, place,
-                 "tem " + Number(static_cast<unsigned long long>(depth)) +
-                     " componentes, mais que 31: as listas de tópicos não chegam a ele");
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("tem " + Number(static_cast<unsigned long long>(depth)) +
+                           " componentes, mais que 31: as listas de tópicos não chegam a ele");
+      });
       continue;
     }
     const std::string parent = Parent(key.key);
@@ -276,16 +292,20 @@ void CheckReach(const Code& code, Report& report) {
     } else if (const auto reached = code.topicsByKey.find(parent); reached != code.topicsByKey.end()) {
       missing = ChildKey(parent, code.topics[reached->second].childEnd);
     } else if (code.validKeys.contains(parent)) {
-      report.Add("alcance", code.idxFile, place,
-                 "o tópico pai " + Shown(parent) + " também não é alcançado: as listas não chegam a ele");
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("o tópico pai " + Shown(parent) + " também não é alcançado: as listas não chegam a ele");
+      });
       continue;
     } else {
-      report.Add("alcance", code.idxFile, place,
-                 "falta o tópico pai " + Shown(parent) + ": as listas de tópicos não chegam a ele");
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("falta o tópico pai " + Shown(parent) + ": as listas de tópicos não chegam a ele");
+      });
       continue;
     }
-    report.Add("alcance", code.idxFile, place,
-               "falta o tópico " + Shown(missing) + ", que vem antes dele: a lista dos irmãos para ali e não chega a ele");
+    report.Add("alcance", code.idxFile, place, [&] {
+      return std::string("falta o tópico " + Shown(missing) +
+                         ", que vem antes dele: a lista dos irmãos para ali e não chega a ele");
+    });
   }
 }
 
@@ -337,10 +357,11 @@ void CheckHeader(Code& code, Report& report) {
     }
   }
   if (!fontZero) {
-    report.Add("fonte", file, "",
-               table == std::string_view::npos
-                   ? "não tem tabela de fontes ({\\fonttbl): falta a fonte 0 que o texto de erro usa"
-                   : "a tabela de fontes não define a fonte 0 (\\f0) que o texto de erro usa");
+    report.Add("fonte", file, "", [&] {
+      return std::string(table == std::string_view::npos
+                             ? "não tem tabela de fontes ({\\fonttbl): falta a fonte 0 que o texto de erro usa"
+                             : "a tabela de fontes não define a fonte 0 (\\f0) que o texto de erro usa");
+    });
   }
   int low = 0;
   int final = 0;
@@ -349,11 +370,12 @@ void CheckHeader(Code& code, Report& report) {
     final = depth;
   });
   if (low < 0 || final != 1) {
-    report.Add("grupos", file, "",
-               low < 0 || final < 1
-                   ? std::string("fecha o grupo do documento: o texto dos tópicos fica fora dele")
-                   : "deixa " + Number(static_cast<unsigned long long>(final)) +
-                         " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar");
+    report.Add("grupos", file, "", [&] {
+      return std::string(low < 0 || final < 1
+                             ? std::string("fecha o grupo do documento: o texto dos tópicos fica fora dele")
+                             : "deixa " + Number(static_cast<unsigned long long>(final)) +
+                                   " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar");
+    });
   }
 }
 
@@ -375,7 +397,8 @@ void ScanMarkers(Code& code) {
     while (end < text.size() && IsKeyChar(text[end])) ++end;
     const std::string_view run = text.substr(at + 1, end - at - 1);
     const int index = static_cast<int>(code.markers.size());
-    code.markers.push_back(Marker{at, run.size(), line});
+    code.markers.push_back(Marker{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(run.size()),
+                                  static_cast<std::uint32_t>(line)});
     if (const auto owner = code.topicsByKey.find(run); owner != code.topicsByKey.end()) {
       if (code.topics[owner->second].ownMarker < 0) code.topics[owner->second].ownMarker = index;
     }
@@ -425,26 +448,29 @@ void CheckMarkers(const Code& code, Report& report) {
   for (std::size_t i = 0; i < code.markers.size(); ++i) {
     const Marker& marker = code.markers[i];
     const std::string_view run = Run(code, marker);
-    const std::string line = "linha " + Number(marker.line);
+    const auto line = [&marker] { return "linha " + Number(marker.line); };
     if (!IsTopicKey(run)) {
-      report.Add("colchete", file, line,
-                 "um «[» que não abre marcador de tópico (em «" +
-                     ShownCut(code.dataText.substr(marker.at, marker.runLength + 12), 24) +
-                     "»): o texto do tópico anterior acaba aqui");
+      report.Add("colchete", file, line, [&] {
+        return std::string("um «[» que não abre marcador de tópico (em «" +
+                           ShownCut(code.dataText.substr(marker.at, marker.runLength + 12), 24) +
+                           "»): o texto do tópico anterior acaba aqui");
+      });
       continue;
     }
     if (const auto topic = code.topicsByKey.find(run); topic != code.topicsByKey.end()) {
       const Topic& owner = code.topics[topic->second];
       if (owner.ownMarker != static_cast<int>(i)) {
-        report.Add("repetido", file, line,
-                   "o marcador [" + ShownCut(run) + " se repete (o primeiro está na linha " +
-                       Number(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
-                       "): o texto deste nunca é mostrado");
+        report.Add("repetido", file, line, [&] {
+          return std::string("o marcador [" + ShownCut(run) + " se repete (o primeiro está na linha " +
+                             Number(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
+                             "): o texto deste nunca é mostrado");
+        });
       }
       continue;
     }
     if (code.validKeys.contains(run)) continue;  // reported as out of reach
-    report.Add("marcador", file, line, "marcador [" + ShownCut(run) + " de uma chave que o índice não tem");
+    report.Add("marcador", file, line,
+               [&] { return std::string("marcador [" + ShownCut(run) + " de uma chave que o índice não tem"); });
   }
 }
 
@@ -457,10 +483,10 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
   };
   for (const Topic& topic : code.topics) {
     if (!topic.Leaf()) continue;
-    const std::string place = "tópico " + Shown(topic.key);
-    const std::string marker = "«[" + ShownCut(topic.key) + "»";
+    const auto place = [&topic] { return "tópico " + Shown(topic.key); };
+    const auto marker = [&topic] { return "«[" + ShownCut(topic.key) + "»"; };
     if (topic.firstMarker < 0) {
-      std::string text = "não tem marcador " + marker + lostNote(topic);
+      std::string text = "não tem marcador " + marker() + lostNote(topic);
       const std::string parent = Parent(topic.key);
       const auto reached = code.topicsByKey.find(parent);
       const int parentMarker = reached == code.topicsByKey.end() ? -1 : code.topics[reached->second].firstMarker;
@@ -470,36 +496,41 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
       } else {
         text += ": o leitor mostra o documento de erro";
       }
-      report.Add("exibe", file, place, text);
+      report.Add("exibe", file, place, [&] { return std::string(text); });
       continue;
     }
     if (topic.chainBest > 0) {
-      report.Add("exibe", file, place,
-                 "o índice não tem o tópico " + Shown(topic.key) + "-1, mas o texto de dados tem " +
-                     markerText(topic.chainMarker) + ": o leitor desce até ele e mostra o texto dele");
+      report.Add("exibe", file, place, [&] {
+        return std::string("o índice não tem o tópico " + Shown(topic.key) + "-1, mas o texto de dados tem " +
+                           markerText(topic.chainMarker) + ": o leitor desce até ele e mostra o texto dele");
+      });
       continue;
     }
     const Marker& first = code.markers[static_cast<std::size_t>(topic.firstMarker)];
     if (first.runLength != topic.key.size()) {
-      report.Add("exibe", file, place,
-                 "o primeiro " + marker + " do texto de dados está em " + markerText(topic.firstMarker) +
-                     " (linha " + Number(first.line) + "): o leitor mostra o texto dele em lugar do seu");
+      report.Add("exibe", file, place, [&] {
+        return std::string("o primeiro " + marker() + " do texto de dados está em " + markerText(topic.firstMarker) +
+                           " (linha " + Number(first.line) + "): o leitor mostra o texto dele em lugar do seu");
+      });
       continue;
     }
     if (first.braceLow < 0 || first.braceFinal != 0) {
-      report.Add("chaves", file, place,
-                 first.braceLow < 0 ? std::string("o texto fecha com «}» um grupo que não abriu: corta o documento")
-                                    : "o texto deixa " + Number(static_cast<unsigned long long>(first.braceFinal)) +
-                                          " grupos «{» sem fechar");
+      report.Add("chaves", file, place, [&] {
+        return std::string(first.braceLow < 0
+                               ? std::string("o texto fecha com «}» um grupo que não abriu: corta o documento")
+                               : "o texto deixa " + Number(static_cast<unsigned long long>(first.braceFinal)) +
+                                     " grupos «{» sem fechar");
+      });
     }
     const std::size_t next = static_cast<std::size_t>(topic.firstMarker) + 1 < code.markers.size()
                                  ? code.markers[static_cast<std::size_t>(topic.firstMarker) + 1].at
                                  : code.dataText.size();
     const std::size_t document = code.headerChars + (next - first.at - 1 - first.runLength) + 1;
     if (document > kMaxTopicDocument) {
-      report.Add("documento", file, place,
-                 "o documento do tópico teria " + Number(document) + " caracteres, mais que " +
-                     Number(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
+      report.Add("documento", file, place, [&] {
+        return std::string("o documento do tópico teria " + Number(document) + " caracteres, mais que " +
+                           Number(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
+      });
     }
   }
 }
@@ -534,9 +565,10 @@ void CheckData(Code& code, Report& report) {
   }
   ReaderText(head, file, report, lostText.c_str());
   CheckMarkers(code, report);
-  const std::string where = zero == std::string_view::npos ? " (está depois do limite de 1.000.001 bytes)"
-                                                           : " (está depois do byte zero)";
-  CheckDisplays(code, [&](const Topic& topic) { return lost.contains(topic.key) ? where : std::string(); }, report);
+  const std::string where =
+      zero == std::string_view::npos ? " (está depois do limite de 1.000.001 bytes)" : " (está depois do byte zero)";
+  CheckDisplays(
+      code, [&](const Topic& topic) { return lost.contains(topic.key) ? where : std::string(); }, report);
 }
 
 // ---- Search text ----
@@ -601,9 +633,13 @@ void CheckSearch(Code& code, Report& report) {
       if (lostKeys.size() < kListedKeys) lostKeys.emplace_back(line.substr(1));
       ++lostCount;
     }
-    report.Add("zero", file, "linha " + Number(LineOf(text, zero)),
-               "byte zero: a busca não procura nada depois dele" +
-                   (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()));
+    report.Add(
+        "zero", file, [&] { return std::string("linha " + Number(LineOf(text, zero))); },
+        [&] {
+          return std::string(
+              "byte zero: a busca não procura nada depois dele" +
+              (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()));
+        });
     text = text.substr(0, zero);
   }
 
@@ -615,10 +651,11 @@ void CheckSearch(Code& code, Report& report) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
-    const std::string where = "linha " + Number(i + 1);
+    const auto where = [i] { return "linha " + Number(i + 1); };
     if (line.front() != '[') {
       if (!inTopic) {
-        report.Add("antes", file, where, "texto antes do primeiro marcador: não pertence a tópico algum e a busca não o acha");
+        report.Add("antes", file, where,
+                   "texto antes do primeiro marcador: não pertence a tópico algum e a busca não o acha");
         inTopic = true;
         current = kNone;
       } else if (current != kNone) {
@@ -631,22 +668,26 @@ void CheckSearch(Code& code, Report& report) {
     const std::size_t resolved = ResolveMarker(code, key, hashes, trimmed);
     current = kNone;
     if (resolved == kNone) {
-      report.Add("marcador", file, where, MarkerCause(key) + ": o que a busca achar sob ele se perde");
+      report.Add("marcador", file, where,
+                 [&] { return std::string(MarkerCause(key) + ": o que a busca achar sob ele se perde"); });
       continue;
     }
     const IndexKey& target = code.keys[resolved];
     const auto reached = target.valid ? code.topicsByKey.find(target.key) : code.topicsByKey.end();
     if (reached == code.topicsByKey.end()) {
-      report.Add("marcador", file, where,
-                 (target.key == key ? "o marcador «[" + ShownCut(key) + "»" : MarkerCause(key)) +
-                     ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key) +
-                     ", que as listas não alcançam");
+      report.Add("marcador", file, where, [&] {
+        return std::string((target.key == key ? "o marcador «[" + ShownCut(key) + "»" : MarkerCause(key)) +
+                           ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key) +
+                           ", que as listas não alcançam");
+      });
       continue;
     }
     current = reached->second;
     if (!IsTopicKey(key)) {
-      report.Add("marcador", file, where,
-                 MarkerCause(key) + ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key));
+      report.Add("marcador", file, where, [&] {
+        return std::string(MarkerCause(key) + ": o que a busca achar sob ele vai para o tópico " +
+                           ShownCut(target.key));
+      });
     }
   }
   for (const Topic& topic : code.topics) {

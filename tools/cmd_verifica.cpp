@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,8 +52,8 @@ int CmdVerifica(Args args) {
     return kExitUsage;
   }
   std::string folder(args[0]);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
     std::fprintf(stderr, "quorvela-dados verifica: a pasta de dados %s não existe\n", folder.c_str());
     return kExitUnusable;
   }
