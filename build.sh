@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Quorvela's two entry points:
-#   ./build.sh run    install what is missing, build, start the reader on the bundled data
-#   ./build.sh test   install what is missing, build with sanitizers, run every test and the fuzzers
+# Quorvela's entry points:
+#   ./build.sh run      install what is missing, build, start the reader on the bundled data
+#   ./build.sh test     install what is missing, build with sanitizers, run every test and the fuzzers
+#   ./build.sh package  install what is missing, build for release, write build/quorvela_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,17 +21,35 @@ run_reader() {
 
 run_tests() {
   scripts/install-deps.sh
-  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON
+  cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON -DQV_WERROR=ON
   cmake --build build/test -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
   scripts/fuzz.sh "${QV_FUZZ_SECONDS:-25}"
 }
 
+# The Debian package: Release with Debian's hardening flags, made by CPack, checked by lintian.
+make_package() {
+  scripts/install-deps.sh dpkg-dev file lintian desktop-file-utils appstream
+  local flags
+  flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
+  cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"
+  cmake --build build/package -j "$jobs"
+  rm -f build/quorvela_*.deb
+  cpack --config build/package/CPackConfig.cmake -B build
+  rm -rf build/_CPack_Packages
+  local deb
+  deb=$(ls build/quorvela_*.deb)
+  lintian --fail-on error "$deb"
+  echo "Pacote: $deb (instale com: apt install ./$deb)"
+}
+
 case "${1:-}" in
   run) run_reader ;;
   test) run_tests ;;
+  package) make_package ;;
   *)
-    echo "Uso: ./build.sh run | test" >&2
+    echo "Uso: ./build.sh run | test | package" >&2
     exit 2
     ;;
 esac

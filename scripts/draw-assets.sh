@@ -1,64 +1,84 @@
 #!/usr/bin/env bash
-# Draws Quorvela's logos and program icon into assets/ with ImageMagick. The emblem is an open
-# book in navy under a pair of scales in green. The logos keep a 256-colour palette (PNG8).
+# Draws Quorvela's logos and program icon into assets/. Each picture is written as SVG, then
+# rendered by rsvg-convert at the size the windows are designed for and at twice that size
+# (name@2x.png, which Qt takes on screens at 2x). The emblem is an open book in navy under a
+# pair of scales in green. The logos keep a 256-colour palette (PNG8). The icon is kept as SVG
+# too (the scalable icon) and rendered at the usual icon sizes.
 # Run it again after changing the drawing and commit the pictures it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+command -v rsvg-convert >/dev/null && command -v convert >/dev/null ||
+  scripts/install-deps.sh librsvg2-bin imagemagick
 out=assets
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
-font_regular=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-navy="'#1d2b5a'"  # quoted: the drawing commands go through eval
-green="'#2e8b57'"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+navy='#1d2b5a'
+green='#2e8b57'
+font="font-family=\"DejaVu Sans\""
 
 # The emblem in a 40x40 box whose top-left corner is (x, y).
 emblem() {
-  local x=$1 y=$2
-  echo "-stroke $green -strokewidth 2 -fill none"
-  echo "-draw 'line $((x + 20)),$((y + 3)) $((x + 20)),$((y + 22))'"
-  echo "-draw 'line $((x + 7)),$((y + 7)) $((x + 33)),$((y + 7))'"
-  echo "-draw 'line $((x + 7)),$((y + 7)) $((x + 3)),$((y + 16))'"
-  echo "-draw 'line $((x + 7)),$((y + 7)) $((x + 11)),$((y + 16))'"
-  echo "-draw 'line $((x + 33)),$((y + 7)) $((x + 29)),$((y + 16))'"
-  echo "-draw 'line $((x + 33)),$((y + 7)) $((x + 37)),$((y + 16))'"
-  echo "-stroke none -fill $green"
-  echo "-draw 'path \"M $((x + 2)),$((y + 16)) L $((x + 12)),$((y + 16)) Q $((x + 7)),$((y + 21)) $((x + 2)),$((y + 16)) Z\"'"
-  echo "-draw 'path \"M $((x + 28)),$((y + 16)) L $((x + 38)),$((y + 16)) Q $((x + 33)),$((y + 21)) $((x + 28)),$((y + 16)) Z\"'"
-  echo "-draw 'circle $((x + 20)),$((y + 3)) $((x + 20)),$((y + 1))'"
-  echo "-fill $navy"
-  echo "-draw 'polygon $((x + 1)),$((y + 25)) $((x + 19)),$((y + 28)) $((x + 19)),$((y + 39)) $((x + 1)),$((y + 36))'"
-  echo "-draw 'polygon $((x + 21)),$((y + 28)) $((x + 39)),$((y + 25)) $((x + 39)),$((y + 36)) $((x + 21)),$((y + 39))'"
-  echo "-stroke white -strokewidth 1"
-  echo "-draw 'line $((x + 4)),$((y + 29)) $((x + 16)),$((y + 31))'"
-  echo "-draw 'line $((x + 24)),$((y + 31)) $((x + 36)),$((y + 29))'"
-  echo "-draw 'line $((x + 4)),$((y + 32)) $((x + 16)),$((y + 34))'"
-  echo "-draw 'line $((x + 24)),$((y + 34)) $((x + 36)),$((y + 32))'"
-  echo "-stroke none"
+  cat <<SVG
+<g transform="translate($1 $2)">
+  <g stroke="$green" stroke-width="2" fill="none">
+    <line x1="20" y1="3" x2="20" y2="22"/><line x1="7" y1="7" x2="33" y2="7"/>
+    <line x1="7" y1="7" x2="3" y2="16"/><line x1="7" y1="7" x2="11" y2="16"/>
+    <line x1="33" y1="7" x2="29" y2="16"/><line x1="33" y1="7" x2="37" y2="16"/>
+  </g>
+  <g fill="$green">
+    <path d="M 2,16 L 12,16 Q 7,21 2,16 Z"/><path d="M 28,16 L 38,16 Q 33,21 28,16 Z"/>
+    <circle cx="20" cy="3" r="2"/>
+  </g>
+  <g fill="$navy">
+    <polygon points="1,25 19,28 19,39 1,36"/><polygon points="21,28 39,25 39,36 21,39"/>
+  </g>
+  <g stroke="white" stroke-width="1">
+    <line x1="4" y1="29" x2="16" y2="31"/><line x1="24" y1="31" x2="36" y2="29"/>
+    <line x1="4" y1="32" x2="16" y2="34"/><line x1="24" y1="34" x2="36" y2="32"/>
+  </g>
+</g>
+SVG
 }
 
-draw() {
-  local size=$1 background=$2 target=$3
-  shift 3
-  eval convert -size "$size" "xc:$background" "${*//$'\n'/ }" "$target"
+# svg WIDTH HEIGHT BODY: a picture of WIDTH x HEIGHT pixels at 96 dpi.
+svg() {
+  printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n%s\n</svg>\n' \
+    "$1" "$2" "$1" "$2" "$3"
+}
+
+text() {  # text X Y SIZE WEIGHT COLOUR WORDS
+  printf '<text x="%s" y="%s" font-size="%s" font-weight="%s" fill="%s" %s>%s</text>' "$1" "$2" "$3" "$4" "$5" "$font" "$6"
+}
+
+# logo NAME WIDTH HEIGHT BODY: NAME.png and NAME@2x.png on white, with a 256-colour palette.
+logo() {
+  local name=$1 width=$2 height=$3
+  svg "$width" "$height" "<rect width=\"$width\" height=\"$height\" fill=\"white\"/>$4" >"$work/$name.svg"
+  for scale in 1 2; do
+    local target="$out/$name.png"
+    [ "$scale" = 2 ] && target="$out/$name@2x.png"
+    rsvg-convert -w $((width * scale)) -h $((height * scale)) "$work/$name.svg" -o "$work/$name-$scale.png"
+    convert "$work/$name-$scale.png" -background white -flatten -strip "PNG8:$target"
+  done
 }
 
 # Main window, left: emblem, name and a short line about the program (169x43).
-draw 169x43 white "PNG8:$out/logo.png" \
-  "$(emblem 3 2)" \
-  -fill "$navy" -font "$font" -pointsize 19 -annotate +47+23 Quorvela \
-  -fill "$green" -font "$font_regular" -pointsize 8.5 -annotate +48+36 "'códigos e leis'"
-
+logo logo 169 43 "$(emblem 3 2)$(text 47 23 19 bold "$navy" Quorvela)$(text 48 36 8.5 normal "$green" 'códigos e leis')"
 # Main window, right: the emblem alone (50x43).
-draw 50x43 white "PNG8:$out/logo2.png" "$(emblem 5 2)"
-
+logo logo2 50 43 "$(emblem 5 2)"
 # Credits window (221x43).
-draw 221x43 white "PNG8:$out/logo-creditos.png" \
-  "$(emblem 4 2)" \
-  -fill "$navy" -font "$font" -pointsize 22 -annotate +52+25 Quorvela \
-  -fill "$green" -font "$font_regular" -pointsize 8.5 -annotate +53+38 "'leitor de códigos brasileiros'"
+logo logo-creditos 221 43 \
+  "$(emblem 4 2)$(text 52 25 22 bold "$navy" Quorvela)$(text 53 38 8.5 normal "$green" 'leitor de códigos brasileiros')"
 
-# Program icon: the emblem on a white rounded tile, drawn at 64x64 and 256x256.
-draw 48x48 none "$out/icon-48.png" \
-  -fill white -stroke "$navy" -strokewidth 2 -draw "'roundrectangle 1,1 46,46 8,8'" -stroke none \
-  "$(emblem 4 4)"
-convert "$out/icon-48.png" -filter point -resize 256x256 -resize 64x64 "$out/quorvela.png"
-rm "$out/icon-48.png"
+# Program icon: the emblem on a white rounded tile.
+icons=$out/icons/hicolor
+mkdir -p "$icons/scalable/apps"
+svg 48 48 "<rect x=\"1\" y=\"1\" width=\"46\" height=\"46\" rx=\"8\" fill=\"white\" stroke=\"$navy\" stroke-width=\"2\"/>
+$(emblem 4 4)" >"$icons/scalable/apps/quorvela.svg"
+for size in 16 22 24 32 48 64 128 256; do
+  mkdir -p "$icons/${size}x${size}/apps"
+  rsvg-convert -w "$size" -h "$size" "$icons/scalable/apps/quorvela.svg" -o "$work/icon.png"
+  convert "$work/icon.png" -strip "$icons/${size}x${size}/apps/quorvela.png"
+done
+cp "$icons/64x64/apps/quorvela.png" "$out/quorvela.png"
+cp "$icons/128x128/apps/quorvela.png" "$out/quorvela@2x.png"

@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-25}"
 
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DCMAKE_CXX_COMPILER=clang++ -DQV_FUZZ=ON -DQV_GUI=OFF -DQV_TESTS=OFF -DQV_BENCH=OFF
+  -DCMAKE_CXX_COMPILER=clang++ -DQV_WERROR=ON -DQV_FUZZ=ON -DQV_GUI=OFF -DQV_TESTS=OFF -DQV_BENCH=OFF
 cmake --build build/fuzz
 
 shopt -s nullglob

@@ -218,6 +218,21 @@ void TRichEdit::Changed() {
   if (updateCount_ == 0 && !ExplicitlyHidden()) RenderDocument();
 }
 
+std::vector<int> TRichEdit::ViewPositions(const std::vector<int>& ascending) const {
+  const std::string text = engine_.Text();
+  std::vector<int> positions;
+  positions.reserve(ascending.size());
+  int breaks = 0;
+  int at = 0;
+  for (const int position : ascending) {
+    for (; at < position && at < static_cast<int>(text.size()); ++at) {
+      if (text[static_cast<std::size_t>(at)] == '\n') ++breaks;
+    }
+    positions.push_back(position - breaks);
+  }
+  return positions;
+}
+
 void TRichEdit::Render() {
   if (stale_) RenderDocument();
 }

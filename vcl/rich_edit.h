@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/richedit/document.h"
 #include "platform/richedit/rich_text.h"
@@ -75,6 +76,10 @@ class TRichEdit : public QTextEdit {
   const platform::RichText& Engine() const { return engine_; }
   platform::RichText& Engine() { return engine_; }
   void Changed();
+
+  // The view's character positions of engine positions given in ascending order: a line
+  // break is two characters of Text (CR LF) and one of the view.
+  std::vector<int> ViewPositions(const std::vector<int>& ascending) const;
 
   // Rebuilds the view now when it lags behind the engine (shown or not).
   void Render();

@@ -50,7 +50,8 @@ TformCreditos::TformCreditos(QWidget* parent)
   imageLogo = new QLabel(this);
   const QPixmap logo = LoadAsset(QStringLiteral("logo-creditos.png"));
   imageLogo->setPixmap(logo);
-  imageLogo->setGeometry(13, 7, logo.width(), logo.height());
+  const QSize size = logo.deviceIndependentSize().toSize();
+  imageLogo->setGeometry(13, 7, size.width(), size.height());
 }
 
 void TformCreditos::showEvent(QShowEvent* event) {

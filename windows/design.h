@@ -10,7 +10,10 @@ namespace qv::windows {
 // The windows' font: the platform's sans-serif user-interface font at 8 points.
 QFont DesignFont();
 
-// A picture of assets/ (compiled into the program), by file name.
+// A picture of assets/ (compiled into the program), by file name. On a screen at more than 1x
+// the picture drawn at 2x (name@2x.png) is taken when there is one; either way the pixmap's
+// size in the design's pixels is that of the 1x picture.
 QPixmap LoadAsset(const QString& fileName);
+QPixmap LoadAsset(const QString& fileName, qreal pixelRatio);
 
 }  // namespace qv::windows

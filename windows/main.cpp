@@ -3,10 +3,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -94,12 +98,13 @@ std::string ProgramDir() {
   return dir;
 }
 
-TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader loadCatalogue)
+TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader loadCatalogue, std::string dataDir)
     : vcl::Form(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       tempDir(std::move(tempDir)),
       loadCatalogue(std::move(loadCatalogue)),
-      programDir(std::move(appDir)) {
+      programDir(std::move(appDir)),
+      programDataDir(std::move(dataDir)) {
   CreateDesign();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -158,6 +163,7 @@ void TformLeis::CreateTextControls() {
   Texto->SetScrollBars(vcl::ScrollStyle::Vertical);
   Texto->LoadPlainText("Texto");
   vcl::SetAlign(Texto, vcl::Align::Client);
+  Texto->installEventFilter(this);  // F3 and Shift+F3 between the hits of a search
 
   LoadTxt = new vcl::TRichEdit(panelCombo);
   LoadTxt->SetReadOnly(true);
@@ -206,10 +212,11 @@ void TformLeis::FormCreate(QObject*) {
   currentCode = 0;
   levelCount = 0;
   appDir = programDir;
+  dataDir = programDataDir.empty() ? datasets::DataFolder(appDir) : programDataDir;
 
   comboCodigos->clear();
   int count = 0;
-  for (const datasets::CodeEntry& entry : loadCatalogue(appDir)) {
+  for (const datasets::CodeEntry& entry : loadCatalogue(dataDir)) {
     if (count >= datasets::kMaxCodes) break;
     codeFiles[count] = entry.baseName;  // whole: a cut name would open files that do not exist
     ++count;
@@ -237,7 +244,7 @@ void TformLeis::comboCodigosChange(QObject*) {
   searchIni.reset();
   const std::string results = TempFilePath("~temp.ini");
   if (!results.empty() && platform::FileExists(results)) platform::DeleteFile(results);
-  dataSet = datasets::OpenDataSet(appDir, codeFiles[currentCode]);
+  dataSet = datasets::OpenDataSetFromFolder(dataDir, codeFiles[currentCode]);
   BuildTopicLevels({});
   topicCombos[0]->setCurrentIndex(0);
   TopicComboChange(topicCombos[0]);
@@ -319,12 +326,38 @@ void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
     shown = LoadTxt->LinesSaveToFile(staging) && Texto->LinesLoadFromFile(staging);
   }
   Texto->LinesEndUpdate();
+  hitPositions.clear();
+  currentHit = -1;
   if (!shown) {
     vcl::ErrorBox(this, QStringLiteral("Erro na exibição do tópico."));
     vcl::Terminate();
     return;
   }
   platform::DeleteFile(staging);
+
+  // A topic opens at its first hit: the view does not leave the person before a screen
+  // without any.
+  if (searchMode) {
+    std::vector<int> starts;
+    for (const datasets::Range& range : datasets::HighlightRanges(Texto->Text(), SearchWord())) {
+      starts.push_back(range.start);
+    }
+    hitPositions = Texto->ViewPositions(starts);
+    if (!hitPositions.empty()) ShowHit(0);
+  }
+}
+
+void TformLeis::ShowHit(int index) {
+  if (hitPositions.empty()) return;
+  currentHit = std::clamp(index, 0, static_cast<int>(hitPositions.size()) - 1);
+  Texto->Render();
+  QTextCursor cursor(Texto->document());
+  cursor.setPosition(std::min(hitPositions[currentHit], Texto->document()->characterCount() - 1));
+  Texto->setTextCursor(cursor);
+  // Two lines of what comes before stay in sight above the hit.
+  const QRect place = Texto->cursorRect(cursor);
+  QScrollBar* bar = Texto->verticalScrollBar();
+  bar->setValue(bar->value() + place.top() - 2 * place.height());
 }
 
 std::string TformLeis::SearchWord() const {
@@ -373,7 +406,7 @@ void TformLeis::FindDialogFind(QObject*) {
   const std::string word = platform::UpperCase1252(SearchWord());
 
   const std::optional<std::string> text =
-      ReadSearchText(datasets::CodeFilePath(appDir, codeFiles[currentCode], ".prc"));
+      ReadSearchText(datasets::CodeFilePathInFolder(dataDir, codeFiles[currentCode], ".prc"));
   if (!text) {
     EndFailedSearch(QStringLiteral("Erro na leitura do texto de procura."));
     return;
@@ -493,6 +526,13 @@ bool TformLeis::event(QEvent* event) {
 }
 
 bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Texto && event->type() == QEvent::KeyPress && !hitPositions.empty()) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_F3) {
+      ShowHit(key->modifiers().testFlag(Qt::ShiftModifier) ? currentHit - 1 : currentHit + 1);
+      return true;
+    }
+  }
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     QMetaObject::invokeMethod(this, &TformLeis::FitOpeningSize, Qt::QueuedConnection);
   }

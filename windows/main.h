@@ -25,7 +25,8 @@ class TRichEdit;
 
 namespace qv::windows {
 
-using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& appDir)>;
+// Reads the catalogue of a data folder (ending in '/').
+using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
 // The folder of the program file, ending in '/'.
 std::string ProgramDir();
@@ -44,9 +45,10 @@ class TformLeis : public vcl::Form {
   static constexpr int kDesignClientHeight = 413;
 
   // `appDir` ends in '/'; `tempDir` is the running copy's private temporary folder (ending in
-  // '/', or empty when it could not be made). The catalogue is read through `loadCatalogue`.
+  // '/', or empty when it could not be made). The codes are read from `dataDir` (ending in '/';
+  // empty for appDir + "dados/"), its catalogue through `loadCatalogue`.
   explicit TformLeis(std::string appDir = ProgramDir(), std::string tempDir = {},
-                     CatalogueLoader loadCatalogue = &datasets::LoadCatalogue);
+                     CatalogueLoader loadCatalogue = &datasets::LoadCatalogueFromFolder, std::string dataDir = {});
   ~TformLeis() override;
 
   // Controls of the design.
@@ -80,8 +82,12 @@ class TformLeis : public vcl::Form {
   const std::array<vcl::ComboBox*, kTopicLevels>& TopicCombos() const { return topicCombos; }
   const std::array<std::string, kTopicLevels>& CodeFiles() const { return codeFiles; }
   const std::string& AppDir() const { return appDir; }
+  const std::string& DataDir() const { return dataDir; }
   const std::string& TempDir() const { return tempDir; }
   bool SearchMode() const { return searchMode; }
+  // In search mode, the view's positions of the shown topic's hits, and the one last scrolled to.
+  const std::vector<int>& HitPositions() const { return hitPositions; }
+  int CurrentHit() const { return currentHit; }
   int CurrentCode() const { return currentCode; }
   int LevelCount() const { return levelCount; }
 
@@ -98,6 +104,8 @@ class TformLeis : public vcl::Form {
   void BuildTopicLevels(const std::string& prefix);
   // Shows the topic `key` of `text` through the staging file and the hidden control.
   void ShowTopic(const std::string& text, const std::string& key);
+  // In search mode, scrolls the view to hit `index` (F3, Shift+F3), a few lines below the top.
+  void ShowHit(int index);
   // Sets the heights of the top panel and the logos for `levels` topic lists.
   void SetLevelHeights(int levels);
   // The find dialog's word in Windows-1252; empty when the code page cannot hold it.
@@ -115,13 +123,17 @@ class TformLeis : public vcl::Form {
   datasets::DataSet dataSet;                        // the open code: indexIni, headerText, dataText
   std::unique_ptr<platform::IniFile> searchIni;
   bool searchMode = false;
+  std::vector<int> hitPositions;
+  int currentHit = -1;
   int currentCode = 0;
   int levelCount = 0;
   std::string appDir;
+  std::string dataDir;  // the data folder: appDir + "dados/" unless the person named another
 
   std::string tempDir;
   CatalogueLoader loadCatalogue;
-  std::string programDir;  // given at construction; FormCreate takes it into appDir
+  std::string programDir;      // given at construction; FormCreate takes it into appDir
+  std::string programDataDir;  // likewise for dataDir
 
   friend struct TformLeisProbe;  // tests reach the state through it
 };

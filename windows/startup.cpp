@@ -13,7 +13,9 @@ namespace qv::windows {
 int RunQuorvela(const StartUpOptions& options) {
   // Only the main window ends the program (see TformLeis::closeEvent), not the last window.
   QGuiApplication::setQuitOnLastWindowClosed(false);
-  QApplication::setWindowIcon(QIcon(LoadAsset(QStringLiteral("quorvela.png"))));
+  QIcon icon(LoadAsset(QStringLiteral("quorvela.png"), 1.0));
+  icon.addPixmap(LoadAsset(QStringLiteral("quorvela.png"), 2.0));
+  QApplication::setWindowIcon(icon);
   QGuiApplication::setDesktopFileName(QStringLiteral("quorvela"));
 
   formCreditos = new TformCreditos();
@@ -22,7 +24,7 @@ int RunQuorvela(const StartUpOptions& options) {
   vcl::ProcessMessages();  // the splash is painted before the long steps that follow
   vcl::SetTitle(QStringLiteral("Quorvela"));
 
-  formLeis = new TformLeis(options.appDir, options.tempDir, options.loadCatalogue);
+  formLeis = new TformLeis(options.appDir, options.tempDir, options.loadCatalogue, options.dataDir);
   formStatus = new TformStatus();
 
   formLeis->show();  // its first activation hands the splash over and opens the first code

@@ -9,7 +9,8 @@ namespace qv::windows {
 struct StartUpOptions {
   std::string appDir = ProgramDir();  // ends in '/'
   std::string tempDir;                // the private temporary folder, ending in '/'
-  CatalogueLoader loadCatalogue = &datasets::LoadCatalogue;
+  std::string dataDir;                // the data folder, ending in '/'; empty for appDir + "dados/"
+  CatalogueLoader loadCatalogue = &datasets::LoadCatalogueFromFolder;
 };
 
 // The program's run inside an existing QApplication: shows the splash, builds the three

@@ -61,7 +61,7 @@ struct Reader {
 
   Reader() {
     qv::windows::formStatus = new qv::windows::TformStatus();
-    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogue);
+    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
     window->show();
     QApplication::processEvents();
     window->comboCodigosChange(window->comboCodigos);

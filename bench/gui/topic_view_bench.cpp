@@ -36,7 +36,7 @@ struct Reader {
   std::unique_ptr<TformLeis> window;
 
   Reader() {
-    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogue);
+    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
     window->show();
     QApplication::processEvents();
     window->comboCodigosChange(window->comboCodigos);

@@ -30,6 +30,14 @@ class Catalogue : public testing::Test {
   test::TempDir dir_;
 };
 
+// The prefix followed by the number, appended in place: GCC 12 at -O3 sees an overlap that
+// cannot happen (-Wrestrict) in a literal + std::to_string(n).
+std::string Numbered(const char* prefix, int n) {
+  std::string text = prefix;
+  text += std::to_string(n);
+  return text;
+}
+
 TEST_F(Catalogue, ListsUsableCodesInOrderWithTheirNames) {
   WriteCatalogue(Entry(1,
                        "C\xf3"
@@ -95,8 +103,8 @@ TEST_F(Catalogue, AFolderInPlaceOfAFileMakesTheEntryUnusable) {
 TEST_F(Catalogue, AtMostThirtyEntries) {
   std::string lines;
   for (int n = 1; n <= 40; ++n) {
-    lines += Entry(n, "Nome " + std::to_string(n), "c" + std::to_string(n));
-    WriteCode("c" + std::to_string(n));
+    lines += Entry(n, Numbered("Nome ", n), Numbered("c", n));
+    WriteCode(Numbered("c", n));
   }
   WriteCatalogue(lines);
   const std::vector<std::string> bases = Bases();

@@ -21,6 +21,7 @@ const std::string kHeader =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}\\pard\\f0\\fs20 ";
 
 struct TrimCase {
+  const char* name;
   std::string body;
   std::string text;
 };
@@ -33,12 +34,15 @@ TEST_P(Trim, RemovesOnlyLeadingBlankLines) {
   EXPECT_EQ(rich.Text(), GetParam().text) << GetParam().body;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Trim,
-                         testing::Values(TrimCase{"\\par \\par  \\tab \\par x\\par\\par y\\par", "x\r\n\r\ny\r\n"},
-                                         TrimCase{"\\line  \\line\\tab\\par\\pard \\qc Art.\\par \\tab", "Art.\r\n\t"},
-                                         TrimCase{"\\par\\~\\par x", "\xA0\r\nx"},  // the no-break space is not blank
-                                         TrimCase{"\\par \\par \\tab ", ""}, TrimCase{"\\par\\par\\par", ""},
-                                         TrimCase{"", ""}, TrimCase{"x", "x"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Trim,
+    testing::Values(
+        TrimCase{"BlankParagraphsAndTabs", "\\par \\par  \\tab \\par x\\par\\par y\\par", "x\r\n\r\ny\r\n"},
+        TrimCase{"LineBreaksAndTabsThenCentred", "\\line  \\line\\tab\\par\\pard \\qc Art.\\par \\tab", "Art.\r\n\t"},
+        TrimCase{"NoBreakSpaceIsNotBlank", "\\par\\~\\par x", "\xA0\r\nx"},  // the no-break space is not blank
+        TrimCase{"OnlyBlanks", "\\par \\par \\tab ", ""}, TrimCase{"OnlyParagraphEnds", "\\par\\par\\par", ""},
+        TrimCase{"Empty", "", ""}, TrimCase{"NoBlankLine", "x", "x"}),
+    [](const testing::TestParamInfo<TrimCase>& info) { return std::string(info.param.name); });
 
 TEST(Trim, KeepsTheFormatsOfWhatStays) {
   RichText rich;

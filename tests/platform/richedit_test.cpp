@@ -34,6 +34,7 @@ const CharFormat* FormatOf(const Document& document, std::u16string_view text) {
 }
 
 struct TextCase {
+  const char* name;
   const char* rtf;
   std::u16string plain;
 };
@@ -44,30 +45,39 @@ TEST_P(ReaderText, YieldsText) { EXPECT_EQ(Plain(ReadRtf(GetParam().rtf)), GetPa
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReaderText,
-    testing::Values(TextCase{R"({\rtf1 Hello world})", u"Hello world"},
-                    TextCase{R"({\rtf1 a\par b\line c\tab d\page e\sect f})", u"a|b/c\td|e|f"},
-                    TextCase{"{\\rtf1 a\\\nb}", u"a|b"}, TextCase{"{\\rtf1 no\r\nbreak}", u"nobreak"},
-                    TextCase{R"({\rtf1 \\ \{ \} \~x\-y\_z})", u"\\ { } \u00A0x\u00ADy\u2011z"},
-                    TextCase{R"({\rtf1 a\'e7\'e3o \'80\'96})", u"a\u00E7\u00E3o \u20AC\u2013"},
-                    TextCase{R"({\rtf1 \u231?\u-3913?x})", u"\u00E7\uF0B7x"},
-                    TextCase{R"({\rtf1\uc2 \u8364XYz\uc0 \u8364 z})", u"\u20ACz\u20ACz"},
-                    TextCase{R"({\rtf1 \u8364\'80z})", u"\u20ACz"}, TextCase{R"({\rtf1 {\u8364}z})", u"\u20ACz"},
-                    TextCase{R"({\rtf1 \u55357?\u56832?})", u"\U0001F600"},
-                    TextCase{R"({\rtf1 a{\*\unknown hidden}b{\*\bkmkstart x}c})", u"abc"},
-                    TextCase{R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}x})", u"x"},
-                    TextCase{R"({\rtf1{\header h}{\footer f}{\headerl h}{\footerr f}x})", u"x"},
-                    TextCase{R"({\rtf1 a{\pict\pngblip 89504e47}b{\object{\objdata 0102}{\result r}}c})", u"abc"},
-                    TextCase{R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} now})", u"see link now"},
-                    TextCase{R"({\rtf1 {\field{\fldinst PAGE}{\fldrslt 1}}})", u"1"},
-                    TextCase{"{\\rtf1 a{\\pict\\bin4 }{}\\}b}", u"ab"}, TextCase{R"({\rtf1 a\bin99999b})", u"a"},
-                    TextCase{R"({\rtf1 \foo\bar12 x\zzz-4 y})", u"xy"},
-                    TextCase{R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})",
-                             u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
-                    TextCase{"{\\rtf1 a\tb}", u"a\tb"},
-                    TextCase{R"({\rtf1 \trowd\cellx100 a\cell b\cell\row c})", u"a\tb\t|c"},
-                    TextCase{R"({\rtf1 {\pntext 1.\tab}item})", u"1.\titem"},
-                    TextCase{R"({\rtf1 a\'01\'0b\'0d\u10?b})", u"ab"}, TextCase{R"({\rtf1 a}trailing})", u"a"},
-                    TextCase{R"({\rtf1 {\b bold}} more})", u"bold"}, TextCase{R"({\rtf1 a\'zzb\'4)", u"azzb4"}));
+    testing::Values(
+        TextCase{"PlainWords", R"({\rtf1 Hello world})", u"Hello world"},
+        TextCase{"ParagraphLineTabPageSection", R"({\rtf1 a\par b\line c\tab d\page e\sect f})", u"a|b/c\td|e|f"},
+        TextCase{"EscapedNewlineIsParagraph", "{\\rtf1 a\\\nb}", u"a|b"},
+        TextCase{"RawLineEndsIgnored", "{\\rtf1 no\r\nbreak}", u"nobreak"},
+        TextCase{"ControlSymbols", R"({\rtf1 \\ \{ \} \~x\-y\_z})", u"\\ { } \u00A0x\u00ADy\u2011z"},
+        TextCase{"HexBytesIn1252", R"({\rtf1 a\'e7\'e3o \'80\'96})", u"a\u00E7\u00E3o \u20AC\u2013"},
+        TextCase{"UnicodeWithFallback", R"({\rtf1 \u231?\u-3913?x})", u"\u00E7\uF0B7x"},
+        TextCase{"UnicodeSkipCount", R"({\rtf1\uc2 \u8364XYz\uc0 \u8364 z})", u"\u20ACz\u20ACz"},
+        TextCase{"UnicodeSkipsFollowingHex", R"({\rtf1 \u8364\'80z})", u"\u20ACz"},
+        TextCase{"UnicodeSkipEndsWithGroup", R"({\rtf1 {\u8364}z})", u"\u20ACz"},
+        TextCase{"SurrogatePair", R"({\rtf1 \u55357?\u56832?})", u"\U0001F600"},
+        TextCase{"IgnorableDestinationsSkipped", R"({\rtf1 a{\*\unknown hidden}b{\*\bkmkstart x}c})", u"abc"},
+        TextCase{"InfoAndStylesheetSkipped", R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s0 Normal;}}x})", u"x"},
+        TextCase{"HeadersAndFootersSkipped", R"({\rtf1{\header h}{\footer f}{\headerl h}{\footerr f}x})", u"x"},
+        TextCase{"PictureAndObjectSkipped", R"({\rtf1 a{\pict\pngblip 89504e47}b{\object{\objdata 0102}{\result r}}c})",
+                 u"abc"},
+        TextCase{"HyperlinkFieldShowsResult", R"({\rtf1 see {\field{\*\fldinst HYPERLINK "x"}{\fldrslt link}} now})",
+                 u"see link now"},
+        TextCase{"FieldWithoutStarShowsResult", R"({\rtf1 {\field{\fldinst PAGE}{\fldrslt 1}}})", u"1"},
+        TextCase{"BinaryDataSkipped", "{\\rtf1 a{\\pict\\bin4 }{}\\}b}", u"ab"},
+        TextCase{"BinaryPastTheEnd", R"({\rtf1 a\bin99999b})", u"a"},
+        TextCase{"UnknownWordsIgnored", R"({\rtf1 \foo\bar12 x\zzz-4 y})", u"xy"},
+        TextCase{"TypographicSymbols", R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote})",
+                 u"\u2014\u2013\u2022\u2018\u2019\u201C\u201D"},
+        TextCase{"RawTab", "{\\rtf1 a\tb}", u"a\tb"},
+        TextCase{"TableCellsAndRows", R"({\rtf1 \trowd\cellx100 a\cell b\cell\row c})", u"a\tb\t|c"},
+        TextCase{"ListNumberText", R"({\rtf1 {\pntext 1.\tab}item})", u"1.\titem"},
+        TextCase{"ControlCharactersDropped", R"({\rtf1 a\'01\'0b\'0d\u10?b})", u"ab"},
+        TextCase{"TextAfterTheEndIgnored", R"({\rtf1 a}trailing})", u"a"},
+        TextCase{"GroupClosedEarlyEndsTheDocument", R"({\rtf1 {\b bold}} more})", u"bold"},
+        TextCase{"TruncatedHex", R"({\rtf1 a\'zzb\'4)", u"azzb4"}),
+    [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(Reader, TextNotStartingAsRtfIsPlainText) {
   EXPECT_EQ(Plain(ReadRtf("linha 1\r\nlinha\t2\rtr\xEAs\nfim")), u"linha 1|linha\t2|tr\u00EAs|fim");
@@ -276,6 +286,7 @@ TEST(RichText, StringsAreWindows1252) {
 }
 
 struct DeleteCase {
+  const char* name;
   const char* rtf;
   int index;
   std::u16string after;
@@ -292,16 +303,17 @@ TEST_P(LinesDelete, RemovesTheLineWithItsBreak) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinesDelete,
-                         testing::Values(DeleteCase{R"({\rtf1 a\par b\par c})", 0, u"b|c"},
-                                         DeleteCase{R"({\rtf1 a\par b\par c})", 1, u"a|c"},
-                                         DeleteCase{R"({\rtf1 a\par b\par c})", 2, u"a|b|"},
-                                         DeleteCase{R"({\rtf1 a\par b\par})", 2, u"a|b|"},
-                                         DeleteCase{R"({\rtf1 a\line b\par c})", 0, u"b|c"},
-                                         DeleteCase{R"({\rtf1 a\line b\par c})", 1, u"a/c"},
-                                         DeleteCase{R"({\rtf1 a\line b})", 1, u"a/"},
-                                         DeleteCase{R"({\rtf1 only})", 0, u""},
-                                         DeleteCase{R"({\rtf1 a\par b})", 7, u"a|b"},
-                                         DeleteCase{R"({\rtf1 a\par b})", -1, u"a|b"}));
+                         testing::Values(DeleteCase{"FirstParagraph", R"({\rtf1 a\par b\par c})", 0, u"b|c"},
+                                         DeleteCase{"MiddleParagraph", R"({\rtf1 a\par b\par c})", 1, u"a|c"},
+                                         DeleteCase{"LastParagraph", R"({\rtf1 a\par b\par c})", 2, u"a|b|"},
+                                         DeleteCase{"LastParagraphEndingInBreak", R"({\rtf1 a\par b\par})", 2, u"a|b|"},
+                                         DeleteCase{"FirstLineOfLineBreak", R"({\rtf1 a\line b\par c})", 0, u"b|c"},
+                                         DeleteCase{"SecondLineOfLineBreak", R"({\rtf1 a\line b\par c})", 1, u"a/c"},
+                                         DeleteCase{"LastLineAfterLineBreak", R"({\rtf1 a\line b})", 1, u"a/"},
+                                         DeleteCase{"OnlyLine", R"({\rtf1 only})", 0, u""},
+                                         DeleteCase{"IndexPastTheEnd", R"({\rtf1 a\par b})", 7, u"a|b"},
+                                         DeleteCase{"NegativeIndex", R"({\rtf1 a\par b})", -1, u"a|b"}),
+                         [](const testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 TEST(RichText, DeletingAParagraphEndKeepsTheNextParagraphsFormat) {
   RichText rich;

@@ -9,12 +9,15 @@
 #include <QTimer>
 #include <QWindow>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/temp_dir.h"
 #include "vcl/combo_box.h"
 #include "vcl/label.h"
 #include "windows/creditos.h"
+#include "windows/data_folder.h"
 #include "windows/status.h"
 
 namespace qv::windows {
@@ -45,7 +48,7 @@ struct SplashAtCatalogue {
 // ended here with status -1.
 int RunProgram(StartUpOptions options, std::function<void()> whileRunning, SplashAtCatalogue* atCatalogue = nullptr) {
   const CatalogueLoader load = options.loadCatalogue;
-  options.loadCatalogue = [=](const std::string& appDir) {
+  options.loadCatalogue = [=](const std::string& dataDir) {
     if (atCatalogue != nullptr) {
       atCatalogue->seen = true;
       atCatalogue->mainWindowYet = formLeis != nullptr;
@@ -56,7 +59,7 @@ int RunProgram(StartUpOptions options, std::function<void()> whileRunning, Splas
       atCatalogue->title = QGuiApplication::applicationDisplayName();
     }
     if (whileRunning) QTimer::singleShot(0, whileRunning);
-    return load(appDir);
+    return load(dataDir);
   };
   QTimer watchdog;
   watchdog.setSingleShot(true);
@@ -178,6 +181,41 @@ TEST_F(StartUpTest, WithoutAUsableCodeTheErrorBoxShowsOverTheSplashAndTheProgram
   EXPECT_FALSE(temp.Exists("~temp.qvl"));
 }
 
+// A data folder named with --dados is read instead of the one beside the program.
+TEST_F(StartUpTest, ADataFolderGivenOnTheCommandLineIsTheOneRead) {
+  test::TempDir own;
+  own.Write("codigos/Codigos.ini",
+            "[codigos]\r\nnome1=Meu c\xF3"
+            "digo\r\narquivo1=meu\r\n");
+  for (const char* file : {"meu.idx", "meu.hdr", "meu.dat", "meu.prc"}) {
+    own.Write(std::string("codigos/") + file, "[indice]\r\n1=T\xEDtulo\r\n");
+  }
+  options.dataDir = ChooseDataFolder(options.appDir, own.Path() + "codigos", std::nullopt);
+
+  QString shownCode;
+  const int status = RunProgram(options, [&] {
+    if (QTest::qWaitFor(HandedOver)) shownCode = formLeis->comboCodigos->currentText();
+    formLeis->buttonSair->click();
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(shownCode, QString::fromUtf8("Meu código"));
+}
+
+// A --dados folder that does not exist takes the path of a data folder without codes.
+TEST_F(StartUpTest, ADataFolderGivenOnTheCommandLineThatDoesNotExistEndsWithTheNoDataMessage) {
+  options.dataDir = ChooseDataFolder(options.appDir, app.Path() + "nao-existe", std::nullopt);
+
+  test::MessageBoxCatcher catcher;
+  const int status = RunProgram(options, nullptr);
+
+  EXPECT_EQ(status, 0);
+  ASSERT_EQ(catcher.Seen().size(), 1u);
+  EXPECT_EQ(catcher.Seen()[0].text, QString::fromUtf8("Arquivos de dados não localizados. Reinstale o programa."));
+  EXPECT_EQ(catcher.Seen()[0].icon, QMessageBox::Critical);
+  EXPECT_EQ(formLeis, nullptr);
+  EXPECT_EQ(formCreditos, nullptr);
+}
+
 // The first topic cannot be shown (no temporary folder): one message, then the program ends,
 // without the hand-off starting over when the closed box gives the main window back its focus.
 TEST_F(StartUpTest, AFirstTopicThatCannotBeShownIsReportedOnceAndTheProgramEnds) {
@@ -230,7 +268,18 @@ TEST_P(CloseTest, EndsTheProgramThroughFormDestroy) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ThreeWays, CloseTest,
-                         ::testing::Values(CloseBy::ButtonSair, CloseBy::AccessKeyAltR, CloseBy::WindowSystemClose));
+                         ::testing::Values(CloseBy::ButtonSair, CloseBy::AccessKeyAltR, CloseBy::WindowSystemClose),
+                         [](const ::testing::TestParamInfo<CloseBy>& info) -> std::string {
+                           switch (info.param) {
+                             case CloseBy::ButtonSair:
+                               return "ButtonSair";
+                             case CloseBy::AccessKeyAltR:
+                               return "AccessKeyAltR";
+                             case CloseBy::WindowSystemClose:
+                               return "WindowSystemClose";
+                           }
+                           return "Unknown";
+                         });
 
 }  // namespace
 }  // namespace qv::windows

@@ -57,9 +57,9 @@ int main(int argc, char** argv) {
 
   qv::windows::StartUpOptions options;
   options.tempDir = tempDir.Path();
-  options.loadCatalogue = [](const std::string& appDir) {
+  options.loadCatalogue = [](const std::string& dataDir) {
     Save(qv::windows::formCreditos, "1-splash.png");
-    return qv::datasets::LoadCatalogue(appDir);
+    return qv::datasets::LoadCatalogueFromFolder(dataDir);
   };
 
   QTimer::singleShot(1500, [] {

@@ -1,0 +1,82 @@
+#include "windows/data_folder.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace qv::windows {
+
+namespace {
+
+std::string WithSlash(std::string folder) {
+  if (folder.empty() || folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+std::string InstalledDataFolder(const std::string& appDir) {
+  const std::filesystem::path folder = std::filesystem::path(appDir) / ".." / "share" / "quorvela" / "dados";
+  return WithSlash(folder.lexically_normal().string());
+}
+
+std::string ChooseDataFolder(const std::string& appDir, const std::optional<std::string>& commandLine,
+                             const std::optional<std::string>& environment) {
+  if (commandLine && !commandLine->empty()) return WithSlash(*commandLine);
+  if (environment && !environment->empty()) return WithSlash(*environment);
+  const std::string beside = appDir + "dados/";
+  if (IsFolder(beside)) return beside;
+  const std::string installed = InstalledDataFolder(appDir);
+  if (IsFolder(installed)) return installed;
+  return beside;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  CommandLine result;
+  const std::string dadosEquals = "--dados=";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (argument == "--help" || argument == "-h") {
+      result.help = true;
+    } else if (argument == "--version") {
+      result.version = true;
+    } else if (argument == "--dados") {
+      if (i + 1 == arguments.size()) {
+        result.error = "a opção --dados precisa de uma pasta";
+        return result;
+      }
+      result.dados = arguments[++i];
+    } else if (argument.starts_with(dadosEquals)) {
+      result.dados = argument.substr(dadosEquals.size());
+    } else {
+      result.error = "argumento desconhecido: " + argument;
+      return result;
+    }
+    if (result.dados && result.dados->empty()) {
+      result.error = "a opção --dados precisa de uma pasta";
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return "Uso: quorvela [--dados PASTA]\n"
+         "Leitor de códigos e leis brasileiros.\n"
+         "\n"
+         "  --dados PASTA  lê os códigos da PASTA indicada\n"
+         "  --help         mostra esta ajuda e termina\n"
+         "  --version      mostra a versão e termina\n"
+         "\n"
+         "A pasta de dados é a primeira destas: a de --dados; a da variável de ambiente\n"
+         "QUORVELA_DADOS; a pasta dados/ ao lado do programa; a pasta ../share/quorvela/dados/\n"
+         "a partir da pasta do programa, onde a instalação põe os códigos que o acompanham.\n"
+         "\n"
+         "Saída: 0 ao fechar a janela; 1 sem tela gráfica; 2 em erro de uso.\n";
+}
+
+}  // namespace qv::windows
