@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace qv::datasets {
 
 struct Finding {
@@ -25,8 +27,8 @@ std::vector<Finding> VerifyCode(const std::string& dataFolder, const std::string
 
 // Bytes of a header, data or search text that are looked at: enough past the reader's limit
 // to tell what lies beyond it, and never more.
-inline constexpr std::size_t kVerifyReadCap = 4u << 20;
-inline constexpr std::size_t kVerifySearchReadCap = 32u << 20;
+inline constexpr std::size_t kVerifyReadCap = platform::kMaxWholeFileBytes + (3u << 20);
+inline constexpr std::size_t kVerifySearchReadCap = platform::kMaxTextFileBytes + (1u << 20);
 
 // Findings of one kind in one file past this many are counted in a last finding of their own.
 inline constexpr int kMaxFindingsPerCheck = 50;

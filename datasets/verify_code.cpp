@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "datasets/dataset.h"
-#include "datasets/search.h"
 #include "datasets/verify_report.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
@@ -616,41 +615,58 @@ std::string MarkerCause(std::string_view key) {
   return shown + " tem uma chave que o índice não tem";
 }
 
+// Calls `onLine` with each line of the text and its 0-based number, split as SplitLines splits
+// the search text, without holding every line at once.
+template <typename OnLine>
+void ForEachLine(std::string_view text, OnLine onLine) {
+  std::size_t number = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    onLine(text.substr(start, end - start), number++);
+    if (end == text.size()) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
+
 void CheckSearch(Code& code, Report& report) {
   const std::string& file = code.prcFile;
   platform::FileHead head;
   if (!ReadHead(CodeFile(code, ".prc"), file, kVerifySearchReadCap, report, head)) return;
   std::string_view text = head.bytes;
-  if (head.size > text.size()) {
-    report.Warn("tamanho", file, "",
-                "tem " + Number(head.size) + " bytes: só os primeiros " + Number(text.size()) + " foram conferidos");
-  }
-  if (const std::size_t zero = text.find('\0'); zero != std::string_view::npos) {
+  const std::size_t limit = std::min(text.size(), platform::kMaxTextFileBytes);
+  std::size_t cut = text.substr(0, limit).find('\0');
+  const bool zero = cut != std::string_view::npos;
+  if (!zero) cut = limit;
+  if (zero || head.size > platform::kMaxTextFileBytes) {
     std::vector<std::string> lostKeys;
     std::size_t lostCount = 0;
-    for (const std::string_view line : SplitLines(text.substr(zero + 1))) {
-      if (line.empty() || line.front() != '[') continue;
+    ForEachLine(text.substr(std::min(cut + 1, text.size())), [&](std::string_view line, std::size_t) {
+      if (line.empty() || line.front() != '[') return;
       if (lostKeys.size() < kListedKeys) lostKeys.emplace_back(line.substr(1));
       ++lostCount;
-    }
+    });
     report.Add(
-        "zero", file, [&] { return std::string("linha " + Number(LineOf(text, zero))); },
+        zero ? "zero" : "tamanho", file, [&] { return "linha " + Number(LineOf(text, cut)); },
         [&] {
-          return std::string(
-              "byte zero: a busca não procura nada depois dele" +
-              (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()));
+          return (zero ? std::string("byte zero: a busca não procura nada depois dele")
+                       : "tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxTextFileBytes) +
+                             ": a busca não procura nada depois do limite") +
+                 (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()) +
+                 (head.size > text.size()
+                      ? " (os últimos " + Number(head.size - text.size()) + " bytes não foram conferidos)"
+                      : std::string());
         });
-    text = text.substr(0, zero);
+    text = text.substr(0, cut);
   }
 
   std::vector<KeyHash::State> hashes;
   std::vector<std::size_t> trimmed;
   std::size_t current = kNone;  // the reached topic that the current lines go to
   bool inTopic = false;
-  const std::vector<std::string_view> lines = SplitLines(text);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view line = lines[i];
-    if (line.empty()) continue;
+  ForEachLine(text, [&](std::string_view line, std::size_t i) {
+    if (line.empty()) return;
     const auto where = [i] { return "linha " + Number(i + 1); };
     if (line.front() != '[') {
       if (!inTopic) {
@@ -661,7 +677,7 @@ void CheckSearch(Code& code, Report& report) {
       } else if (current != kNone) {
         code.topics[current].hasSearchText = true;
       }
-      continue;
+      return;
     }
     inTopic = true;
     const std::string_view key = line.substr(1);
@@ -670,7 +686,7 @@ void CheckSearch(Code& code, Report& report) {
     if (resolved == kNone) {
       report.Add("marcador", file, where,
                  [&] { return std::string(MarkerCause(key) + ": o que a busca achar sob ele se perde"); });
-      continue;
+      return;
     }
     const IndexKey& target = code.keys[resolved];
     const auto reached = target.valid ? code.topicsByKey.find(target.key) : code.topicsByKey.end();
@@ -680,7 +696,7 @@ void CheckSearch(Code& code, Report& report) {
                            ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key) +
                            ", que as listas não alcançam");
       });
-      continue;
+      return;
     }
     current = reached->second;
     if (!IsTopicKey(key)) {
@@ -689,10 +705,12 @@ void CheckSearch(Code& code, Report& report) {
                            ShownCut(target.key));
       });
     }
-  }
+  });
   for (const Topic& topic : code.topics) {
     if (topic.Leaf() && !topic.hasSearchText) {
-      report.Warn("busca", file, "tópico " + Shown(topic.key), "não tem texto de busca: a busca nunca o acha");
+      report.Warn(
+          "busca", file, [&topic] { return "tópico " + Shown(topic.key); },
+          "não tem texto de busca: a busca nunca o acha");
     }
   }
 }
