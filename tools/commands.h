@@ -22,5 +22,6 @@ int CmdTopico(Args args);
 int CmdProcura(Args args);
 int CmdExibe(Args args);
 int CmdVerifica(Args args);
+int CmdMonta(Args args);
 
 }  // namespace qv::tools

@@ -19,6 +19,7 @@ constexpr Command kCommands[] = {
     {"procura", "procura uma palavra no texto de busca de um código", qv::tools::CmdProcura},
     {"exibe", "mostra um tópico como o leitor o exibe", qv::tools::CmdExibe},
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
+    {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
 };
 
 void PrintHelp(std::FILE* out) {

@@ -46,7 +46,7 @@ TEST(Verify, CleanFoldersHaveNoFinding) {
   const std::string folder = WriteFolder(dir, {});
   EXPECT_EQ(Describe(VerifyFolder(folder)), "");
   EXPECT_EQ(Describe(VerifyCode(folder, "c")), "");
-  EXPECT_EQ(Describe(VerifyFolder(QV_SOURCE_DIR "/dados/")), "");
+  EXPECT_EQ(Describe(VerifyFolder(QV_FIXTURES_DIR "/dados/")), "");
 }
 
 struct Case {
