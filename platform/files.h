@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,10 +11,48 @@ namespace qv::platform {
 // The most a header or data text may hold.
 inline constexpr std::size_t kMaxWholeFileBytes = 1'000'001;
 
-// The file's bytes up to its first zero byte; the empty string on any failure (missing,
-// unreadable, not a regular file, short read). A larger file yields its first `limit` bytes.
+// The most an INI file (the catalogue, an index, the search results) or a search text may
+// hold. A real code's search text is about 1 MB; the cap keeps a crafted file from taking all
+// memory.
+inline constexpr std::size_t kMaxTextFileBytes = std::size_t{64} << 20;
+
+// Where the text of a file read whole ends.
+enum class TextEnd {
+  kEndOfFile,  // the text is the whole file
+  kZeroByte,   // the file goes on after a zero byte, which ends its text
+  kLimit,      // the file goes on past the limit: the text is cut there
+};
+
+struct FileText {
+  std::string bytes;
+  TextEnd end = TextEnd::kEndOfFile;
+};
+
+enum class ReadError { kMissing, kUnreadable };
+
+// The one reader of whole files. It opens without waiting (a pipe under the name does not hold
+// it), accepts only a regular file, and reads until the first zero byte or `limit` bytes,
+// whichever comes first, and no further. Nothing when the file is missing or cannot be read
+// (not a regular file, no access, an error, a file that shrinks while it is read); `error`,
+// when given, then says which.
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error = nullptr);
+
+// A header or data text: at most its first `limit` bytes, up to the first zero byte; the empty
+// string when the file cannot be read.
 std::string ReadWholeFile(const std::string& path, std::size_t limit = kMaxWholeFileBytes);
 
+// The one writer of whole files: the bytes go to a new file beside `path`, which then replaces
+// it, so that no reader ever sees half a file and a failure leaves the old one whole. An
+// existing file's permissions are kept; a new one is readable by its owner only. False when
+// any step fails.
+bool WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+enum class AppendResult { kAppended, kFailed, kChanged };
+
+// Appends the bytes to the regular file `path` if it holds `expectedSize` bytes, and nothing
+// else (kChanged) when it cannot be opened, is not a regular file, or is of another size. A failed write is
+// undone as far as it can be.
+AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes);
 // What a checker of data files sees of one file: whether it can be read, its size, and its
 // first bytes exactly as they are, zero bytes included.
 struct FileHead {

@@ -1,16 +1,14 @@
 #include "platform/profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
+#include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/ansi.h"
+#include "platform/files.h"
 
 namespace qv::platform {
 
@@ -30,6 +28,19 @@ std::string_view Trim(std::string_view s) {
 // Names match without regard to letter case, accented letters included.
 std::string Fold(std::string_view name) { return UpperCase1252(Trim(name)); }
 
+bool IsFolded(std::string_view name) {
+  for (const char c : name) {
+    if (UpperChar1252(c) != c) return false;
+  }
+  return true;
+}
+
+// Lets a map of folded names be searched with a view, without a copy of the name.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
 // The value before the cut to kMaxValueChars.
 std::string_view WholeValue(std::string_view raw) {
   std::string_view value = Trim(raw);
@@ -43,48 +54,18 @@ std::string CleanValue(std::string_view raw) { return std::string(WholeValue(raw
 
 enum class ReadResult { kOk, kMissing, kFailed };
 
-// `out` ends at the file's first zero byte; `fileBytes` is the size of the whole file.
-ReadResult ReadFile(const std::string& path, std::string& out, std::size_t& fileBytes) {
-  fileBytes = 0;
-  out.clear();
-  // A pipe under the name must not hold the open until a writer comes (it fails the test below).
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kFailed;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return ReadResult::kFailed;
+// `out` ends at the file's first zero byte; `wholeFile` tells whether it is all of the file.
+ReadResult ReadFile(const std::string& path, std::string& out, bool& wholeFile) {
+  ReadError error = ReadError::kUnreadable;
+  std::optional<FileText> text = ReadFileText(path, kMaxTextFileBytes, &error);
+  wholeFile = text && text->end == TextEnd::kEndOfFile;
+  // A file past the cap is no profile anyone wrote: it reads as one that cannot be read.
+  if (!text || text->end == TextEnd::kLimit) {
+    out.clear();
+    return text || error == ReadError::kUnreadable ? ReadResult::kFailed : ReadResult::kMissing;
   }
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      out.clear();
-      return ReadResult::kFailed;
-    }
-    if (got == 0) break;
-    out.append(buffer, static_cast<std::size_t>(got));
-  }
-  ::close(fd);
-  fileBytes = out.size();
-  // Like every text reader of the data files, a zero byte ends the text.
-  const std::size_t zero = out.find('\0');
-  if (zero != std::string::npos) out.resize(zero);
+  out = std::move(text->bytes);
   return ReadResult::kOk;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = ::write(fd, bytes.data(), bytes.size());
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
 }
 
 }  // namespace
@@ -95,7 +76,8 @@ struct IniFile::Parsed {
     std::string value;
   };
   struct Section {
-    std::unordered_map<std::string, Key> keys;  // folded name; the first occurrence wins
+    std::unordered_map<std::string, Key, NameHash, std::equal_to<>> keys;  // folded name; the first wins
+    std::size_t longestKey = 0;
     std::string name;                           // folded
     std::vector<std::size_t> keyLines;          // every key line, in file order
     std::size_t lastLine = 0;                   // last non-blank line of the section, header included
@@ -111,9 +93,9 @@ struct IniFile::Parsed {
   static constexpr std::size_t kNoAppend = static_cast<std::size_t>(-1);
   std::size_t fileBytes = 0;
 
-  // `text` is the whole file when it holds no zero byte; otherwise the part before it.
-  void Parse(std::string_view text, std::size_t wholeFileBytes) {
-    fileBytes = wholeFileBytes == text.size() ? wholeFileBytes : kNoAppend;
+  // `text` is the file's text; `wholeFile` when it is all of the file.
+  void Parse(std::string_view text, bool wholeFile) {
+    fileBytes = wholeFile ? text.size() : kNoAppend;
     lines.clear();
     sections.clear();
     sectionIndex.clear();
@@ -147,7 +129,9 @@ struct IniFile::Parsed {
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return;
     sections.back().keyLines.push_back(i);
-    sections.back().keys.emplace(Fold(line.substr(0, equals)), Key{i, CleanValue(line.substr(equals + 1))});
+    std::string name = Fold(line.substr(0, equals));
+    sections.back().longestKey = std::max(sections.back().longestKey, name.size());
+    sections.back().keys.emplace(std::move(name), Key{i, CleanValue(line.substr(equals + 1))});
   }
 };
 
@@ -159,10 +143,10 @@ const IniFile::Parsed& IniFile::Load() const {
   if (!parsed_) {
     parsed_ = std::make_unique<Parsed>();
     std::string text;
-    std::size_t fileBytes = 0;
-    const ReadResult result = ReadFile(path_, text, fileBytes);
+    bool wholeFile = false;
+    const ReadResult result = ReadFile(path_, text, wholeFile);
     parsed_->unreadable = result == ReadResult::kFailed;
-    parsed_->Parse(text, fileBytes);
+    parsed_->Parse(text, wholeFile || result == ReadResult::kMissing);
   }
   return *parsed_;
 }
@@ -171,9 +155,13 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key, 
   const Parsed& parsed = Load();
   const auto found = parsed.sectionIndex.find(Fold(section));
   if (found == parsed.sectionIndex.end()) return std::string(fallback);
-  const auto& keys = parsed.sections[found->second].keys;
-  const auto entry = keys.find(Fold(key));
-  if (entry == keys.end()) return std::string(fallback);
+  // Lookups come with every cut of a found topic's key: a name longer than any in the section
+  // is missing without hashing it, and one already folded is looked up without a copy.
+  const Parsed::Section& target = parsed.sections[found->second];
+  const std::string_view name = Trim(key);
+  if (name.size() > target.longestKey) return std::string(fallback);
+  const auto entry = IsFolded(name) ? target.keys.find(name) : target.keys.find(UpperCase1252(name));
+  if (entry == target.keys.end()) return std::string(fallback);
   return entry->second.value;
 }
 
@@ -212,21 +200,14 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
         !parsed.sections.back().keys.contains(foldedKey) &&
         parsed.sections.back().lastLine + 1 == parsed.lines.size() && parsed.endsWithLineEnd) {
-      const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-      struct stat st {};
-      if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-          static_cast<std::size_t>(st.st_size) == parsed.fileBytes) {
-        const bool written = WriteAll(fd, newLine + "\r\n");
-        if (!written && ::ftruncate(fd, st.st_size) != 0) {
-          // Nothing more can be done for the file; the reader keeps its old view of it.
-        }
-        if (::close(fd) != 0 || !written) return false;
+      const AppendResult appended = AppendToFile(path_, parsed.fileBytes, newLine + "\r\n");
+      if (appended == AppendResult::kFailed) return false;
+      if (appended == AppendResult::kAppended) {
         parsed.fileBytes += newLine.size() + 2;
         parsed.lines.push_back(newLine);
         parsed.AddLine(parsed.lines.size() - 1);
         return true;
       }
-      if (fd >= 0) ::close(fd);
       // The file went away, changed, or holds more than was parsed: rewrite it whole.
     }
   }
@@ -261,18 +242,10 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     text += "\r\n";
   }
 
-  // Write beside the file and rename over it, so that a failure leaves the old file whole.
-  std::string tempPath = path_ + ".XXXXXX";
-  const int fd = ::mkstemp(tempPath.data());
-  if (fd < 0) return false;
-  struct stat old {};
-  if (::stat(path_.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-  const bool written = WriteAll(fd, text);
-  if (::close(fd) != 0 || !written || ::rename(tempPath.c_str(), path_.c_str()) != 0) {
-    ::unlink(tempPath.c_str());
-    return false;
-  }
-  parsed.Parse(std::string_view(text).substr(0, text.find('\0')), text.size());
+  // A failure leaves the old file whole.
+  if (!WriteFileAtomically(path_, text)) return false;
+  const std::size_t zero = text.find('\0');
+  parsed.Parse(std::string_view(text).substr(0, zero), zero == std::string::npos);
   return true;
 }
 

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -71,6 +74,101 @@ TEST(Files, ReadWholeFileOfAnUnreadableFileIsEmpty) {
   const std::string path = dir.Write("f", "segredo");
   ASSERT_EQ(::chmod(path.c_str(), 0), 0);
   EXPECT_EQ(ReadWholeFile(path), "");
+}
+
+struct TextCase {
+  const char* name;
+  std::string content;
+  std::size_t limit;
+  std::string expected;
+  TextEnd end;
+};
+
+class ReadText : public testing::TestWithParam<TextCase> {};
+
+TEST_P(ReadText, TellsWhereTheTextEnds) {
+  const TextCase& c = GetParam();
+  test::TempDir dir;
+  const std::optional<FileText> text = ReadFileText(dir.Write("f", c.content), c.limit);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->bytes, c.expected);
+  EXPECT_EQ(text->end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadText,
+    testing::Values(TextCase{"Empty", "", 10, "", TextEnd::kEndOfFile},
+                    TextCase{"Whole", "abc", 10, "abc", TextEnd::kEndOfFile},
+                    TextCase{"ExactlyTheLimit", "abc", 3, "abc", TextEnd::kEndOfFile},
+                    TextCase{"PastTheLimit", "abcd", 3, "abc", TextEnd::kLimit},
+                    TextCase{"ZeroInside", std::string("ab\0cd", 5), 10, "ab", TextEnd::kZeroByte},
+                    TextCase{"ZeroJustPastTheLimit", std::string("abc\0", 4), 3, "abc", TextEnd::kZeroByte},
+                    TextCase{"ZeroLongPastTheLimit", std::string("abcd\0", 5), 3, "abc", TextEnd::kLimit},
+                    TextCase{"ZeroLimit", "a", 0, "", TextEnd::kLimit}),
+    [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
+
+TEST(Files, ReadFileTextTellsAMissingFileFromAnEmptyOne) {
+  test::TempDir dir;
+  dir.Write("pasta/x", "");
+  ReadError error = ReadError::kUnreadable;
+  EXPECT_FALSE(ReadFileText(dir.Path() + "nada", 10, &error).has_value());
+  EXPECT_EQ(error, ReadError::kMissing);
+  EXPECT_FALSE(ReadFileText(dir.Path() + "pasta", 10, &error).has_value());
+  EXPECT_EQ(error, ReadError::kUnreadable);
+  EXPECT_EQ(ReadFileText(dir.Write("vazio", ""), 10).value().bytes, "");
+}
+
+TEST(Files, ASparseFileOfTerabytesIsReadOnlyUpToItsFirstZeroByte) {
+  // A sparse file claims its size without holding the bytes: the reader must not believe it.
+  test::TempDir dir;
+  for (const std::uintmax_t size : {std::uintmax_t{64} << 30, std::uintmax_t{1} << 40}) {
+    const std::string path = dir.Write("esparso", "[indice]\r\n1=Um\r\n");
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+    const std::optional<FileText> text = ReadFileText(path, kMaxTextFileBytes);
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->bytes, "[indice]\r\n1=Um\r\n");
+    EXPECT_EQ(text->end, TextEnd::kZeroByte);
+    EXPECT_EQ(ReadWholeFile(path), "[indice]\r\n1=Um\r\n");
+  }
+}
+
+TEST(Files, WriteFileAtomicallyReplacesTheFileWholeAndKeepsItsPermissions) {
+  test::TempDir dir;
+  const std::string path = dir.Write("r.ini", "antigo");
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(WriteFileAtomically(path, std::string("novo\0x", 6)));
+  EXPECT_EQ(dir.Read("r.ini"), std::string("novo\0x", 6));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+
+  ASSERT_TRUE(WriteFileAtomically(dir.Path() + "novo.ini", ""));
+  EXPECT_TRUE(FileExists(dir.Path() + "novo.ini"));
+  ASSERT_EQ(::stat((dir.Path() + "novo.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2) << "no temporary file stays";
+}
+
+TEST(Files, WriteFileAtomicallyFailsWithoutLeavingAnything) {
+  test::TempDir dir;
+  dir.Write("pasta.ini/dentro", "x");
+  EXPECT_FALSE(WriteFileAtomically(dir.Path() + "nada/r.ini", "x"));
+  EXPECT_FALSE(WriteFileAtomically(dir.Path() + "pasta.ini", "x"));
+  EXPECT_EQ(dir.Read("pasta.ini/dentro"), "x");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST(Files, AppendToFileOnlyToTheFileAsItWasRead) {
+  test::TempDir dir;
+  const std::string path = dir.Write("r.ini", "[indice]\r\n");
+  EXPECT_EQ(AppendToFile(path, 10, "1=a\r\n"), AppendResult::kAppended);
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
+  EXPECT_EQ(AppendToFile(path, 10, "2=b\r\n"), AppendResult::kChanged);
+  EXPECT_EQ(AppendToFile(dir.Path() + "nada", 0, "x"), AppendResult::kChanged);
+  EXPECT_FALSE(dir.Exists("nada"));
+  EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
 }
 
 TEST(Files, ReadFileHeadKeepsZeroBytesAndTellsTheWholeSize) {

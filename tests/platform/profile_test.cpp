@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -116,6 +119,29 @@ TEST(ProfileDeathTest, APipeReadsAsEmptyWithoutWaiting) {
         std::_Exit(IniFile(pipe).ReadString("codigos", "nome1").empty() ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
+}
+
+TEST(Profile, ASparseFileOfTerabytesReadsUpToItsFirstZeroByte) {
+  // A crafted index may claim any size; only what stands before its first zero byte is read.
+  test::TempDir dir;
+  const std::string path = dir.Write("lei.idx", "[indice]\r\n1=Um\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 40, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  const IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "Um");
+  EXPECT_EQ(ini.ReadString("indice", "2"), "");
+}
+
+TEST(Profile, AFilePastTheCapReadsAsEmptyAndIsNotOverwritten) {
+  test::TempDir dir;
+  std::string text = "[indice]\r\n1=Um\r\n";
+  text.resize(kMaxTextFileBytes + 1, ';');
+  const std::string path = dir.Write("r.ini", text);
+  IniFile ini(path);
+  EXPECT_EQ(ini.ReadString("indice", "1"), "");
+  EXPECT_FALSE(ini.WriteString("indice", "2", "b"));
+  EXPECT_EQ(std::filesystem::file_size(path), kMaxTextFileBytes + 1);
 }
 
 TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
