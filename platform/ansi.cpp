@@ -44,8 +44,8 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-// Decodes one code point at `i`, advancing `i`; nothing for malformed, overlong, surrogate
-// or out-of-range sequences.
+}  // namespace
+
 std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
   const auto lead = static_cast<unsigned char>(s[i]);
   if (lead < 0x80) {
@@ -80,8 +80,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }
-
-}  // namespace
 
 char UpperChar1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
 

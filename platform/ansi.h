@@ -18,6 +18,10 @@ char32_t CodePointFrom1252(unsigned char byte);
 // The Windows-1252 byte of a code point, or nothing when the code page cannot hold it.
 std::optional<unsigned char> CodePointTo1252(char32_t codePoint);
 
+// Decodes the UTF-8 character at `i` and moves `i` past it; nothing (and `i` unchanged) for a
+// malformed, overlong, surrogate or out-of-range sequence.
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i);
+
 std::string Utf8From1252(std::string_view text);
 // Nothing when the text is not valid UTF-8 or holds a character Windows-1252 cannot hold.
 std::optional<std::string> Utf8To1252(std::string_view utf8);
