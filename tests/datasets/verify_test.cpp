@@ -1,8 +1,6 @@
 #include "datasets/verify.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <map>
 #include <random>
@@ -12,6 +10,7 @@
 
 #include "datasets/dataset.h"
 #include "datasets/topic_text.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
@@ -355,8 +354,8 @@ TEST(Verify, FilesThatAreNotRegularOrCannotBeRead) {
   EXPECT_NE(text.find("Codigos.ini | entrada 2 | o arquivo d.dat não é um arquivo comum: o código não aparece"),
             std::string::npos)
       << text;
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  ASSERT_EQ(::chmod((folder + "c.hdr").c_str(), 0), 0);
+  QV_SKIP_WITHOUT(kPermissionChecks);
+  ASSERT_TRUE(test::SetPermissions(folder + "c.hdr", 0));
   text = Describe(VerifyFolder(folder));
   EXPECT_NE(text.find("Codigos.ini | entrada 1 | o arquivo c.hdr não pode ser lido"), std::string::npos) << text;
   EXPECT_NE(text.find("c.hdr |  | o arquivo não pode ser lido"), std::string::npos) << text;
