@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # Quorvela's entry points:
 #   ./build.sh run      install what is missing, build, start the reader on the bundled data
-#   ./build.sh test     install what is missing, build with sanitizers, run every test and the fuzzers,
-#                       then the Windows leg below
+#   ./build.sh test     install what is missing, build with sanitizers, run every test and the fuzzers
 #   ./build.sh windows  install what is missing, cross-build quorvela-dados.exe and the tests of
 #                       platform/, datasets/ and tools/ for Windows, run them under Wine, and check
 #                       that the Windows tool answers as the Linux one does
@@ -73,10 +72,7 @@ make_package() {
 
 case "${1:-}" in
   run) run_reader ;;
-  test)
-    run_tests
-    run_windows
-    ;;
+  test) run_tests ;;
   windows) run_windows ;;
   package) make_package ;;
   *)

@@ -17,6 +17,7 @@ enum class SystemThing {
   kModeBits,            // owner/group/other permission bits on files and folders
   kPermissionChecks,    // permission bits that deny this user (not the superuser) access
   kCaseSensitiveNames,  // file names that differ in letter case only name different files
+  kByteArguments,       // program arguments that are bytes, not necessarily UTF-8 text
 };
 
 // Why this system cannot give `thing` to a test now; empty when it can.

@@ -23,6 +23,8 @@ std::string Lacks(SystemThing thing) {
       return "Windows guards files with access lists, not permission bits";
     case SystemThing::kCaseSensitiveNames:
       return "Windows file names ignore letter case";
+    case SystemThing::kByteArguments:
+      return "Windows passes arguments as UTF-16 text, so bytes that are not UTF-8 cannot be passed";
   }
   return "unknown";
 }

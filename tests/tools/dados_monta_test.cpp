@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -53,6 +55,7 @@ TEST_P(DadosMontaStatus, ExitStatusAndMessage) {
   const qv::test::TempDir dir;
   dir.Write("lei.md", "## T\n");
   dir.Write("ruim.md", "## T\n\n\xFF\n");
+  if (std::string_view(GetParam().name) == "NameNotUtf8") QV_SKIP_WITHOUT(kByteArguments);
   std::vector<std::string> args = GetParam().args;
   for (std::string& arg : args) {
     if (arg.starts_with("@")) arg = dir.Path() + arg.substr(1);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/support/run_program.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -101,6 +102,7 @@ TEST(DadosVerifica, UsageAndUnusableFolders) {
 }
 
 TEST(DadosVerifica, AFailedWriteIsAFailure) {
+  QV_SKIP_WITHOUT(kFullDevice);
   const qv::test::TempDir dir;
   const std::string folder = WriteFolder(dir, false, false);
   // The folder reaches the shell as an argument, never as part of the command text.
