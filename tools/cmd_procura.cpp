@@ -56,11 +56,7 @@ int CmdProcura(Args args) {
     out += platform::Utf8From1252(entry.title);
     out += '\n';
   });
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvela-dados procura: falha ao escrever na saída padrão\n");
-    return kExitUnusable;
-  }
-  return kExitOk;
+  return WriteOut("procura", out);
 }
 
 }  // namespace qv::tools
