@@ -31,6 +31,7 @@ run_tests() {
 make_package() {
   scripts/install-deps.sh dpkg-dev file lintian desktop-file-utils appstream
   local flags
+  export DEB_BUILD_MAINT_OPTIONS=hardening=+all
   flags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
   cmake -S . -B build/package -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_TESTS=OFF -DQV_BENCH=OFF \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)"

@@ -106,7 +106,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i, bool allowSurrogates) {
   if (i >= s.size()) return std::nullopt;
   const auto lead = static_cast<unsigned char>(s[i]);
   if (lead < 0x80) {
@@ -137,7 +137,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
     if ((next & 0xC0) != 0x80) return std::nullopt;
     cp = (cp << 6) | (next & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF) return std::nullopt;
+  if (cp < minimum || cp > 0x10FFFF || (!allowSurrogates && cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
 }

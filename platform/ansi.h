@@ -24,9 +24,10 @@ int CodeUnitTo1252(char16_t unit);
 std::string Utf16To1252(std::u16string_view text, char replacement);
 
 // The one UTF-8 decoder: the code point at `i`, which then moves past it; nothing, with `i`
-// unchanged, for a malformed, overlong or out-of-range sequence. An encoded surrogate is
-// decoded like any code point, so that a lone one can travel through UTF-8.
-std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i);
+// unchanged, for a malformed, overlong, surrogate or out-of-range sequence. With
+// `allowSurrogates` an encoded surrogate is decoded like any code point, so that a lone one
+// can travel through UTF-8.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i, bool allowSurrogates = false);
 // Appends the UTF-8 form of a code point (a surrogate included).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

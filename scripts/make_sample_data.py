@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes Quorvela's bundled sample data set into dados/.
+"""Writes the sample data set of Quorvela's tests into tests/fixtures/dados/.
 
 The two codes are fictional texts written for Quorvela. Every file is Windows-1252 text with
 CR LF line ends, as the reader expects. The build does not run this script; run it by hand
@@ -247,7 +247,7 @@ def write(path, lines):
 
 
 def main():
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "dados")
+    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "fixtures", "dados")
     os.makedirs(folder, exist_ok=True)
     catalogue = ["; Catálogo dos códigos instalados", "[codigos]"]
     for n, (name, base, topics) in enumerate(CODES, start=1):

@@ -21,5 +21,6 @@ int CmdArvore(Args args);
 int CmdTopico(Args args);
 int CmdProcura(Args args);
 int CmdExibe(Args args);
+int CmdMonta(Args args);
 
 }  // namespace qv::tools

@@ -21,7 +21,7 @@ std::u16string Utf16FromUtf8(std::string_view text) {
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const std::optional<char32_t> cp = DecodeUtf8(text, i);
+    const std::optional<char32_t> cp = DecodeUtf8(text, i, /*allowSurrogates=*/true);
     if (!cp) {
       out.push_back(0xFFFD);
       ++i;

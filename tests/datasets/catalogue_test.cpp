@@ -189,10 +189,12 @@ TEST_F(Catalogue, FolderVersionReadsTheFolderGiven) {
   EXPECT_EQ(DataFolder("/opt/q/"), "/opt/q/dados/");
 }
 
-TEST(CatalogueBundled, TheBundledDataSetIsUsable) {
-  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_SOURCE_DIR "/dados/");
-  ASSERT_GE(codes.size(), 1u);
-  for (const CodeEntry& code : codes) EXPECT_FALSE(code.displayName.empty());
+TEST(CatalogueBundled, TheBundledDataSetIsTheConstitution) {
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0].baseName, "constituicao");
+  // The name says which text it is and how far it reaches.
+  EXPECT_EQ(codes[0].displayName, "Constitui\xE7\xE3o Federal de 1988 (consolidada at\xE9 a EC n\xBA 108/2020)");
 }
 
 }  // namespace

@@ -197,12 +197,17 @@ TEST_F(Index, TitlesOfBadIndexFilesAreEmpty) {
   }
 }
 
-TEST(BundledData, TheCondominiumCodeReachesFourLevels) {
-  const DataSet dataSet = OpenDataSetFromFolder(QV_SOURCE_DIR "/dados/", "convivencia");
-  ASSERT_FALSE(TopicTitle(dataSet, "1").empty());
-  EXPECT_FALSE(dataSet.headerText.empty());
-  EXPECT_FALSE(dataSet.dataText.empty());
-  EXPECT_GE(CollectTopicLevels(dataSet, "2-2").levelCount, 4);
+// The bundled code, built from fontes/constituicao-federal.md.
+TEST(BundledData, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
+  const DataSet dataSet = OpenDataSetFromFolder(QV_BIN_DIR "/dados/", "constituicao");
+  EXPECT_EQ(TopicTitle(dataSet, "1"), "Pre\xE2mbulo");
+  EXPECT_EQ(TopicTitle(dataSet, "2"), "T\xEDtulo I: Dos Princ\xEDpios Fundamentais");
+  EXPECT_EQ(TopicTitle(dataSet, "2-1"), "Art. 1\xBA");
+  // Título IV, Capítulo I, Seção VIII, Subseção II: Art. 60 on level 5.
+  const TopicLevels levels = CollectTopicLevels(dataSet, "5-1-8");
+  EXPECT_EQ(levels.levelCount, 5);
+  EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2"), "Subse\xE7\xE3o II: Da Emenda \xE0 Constitui\xE7\xE3o");
+  EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2-1"), "Art. 60");
 }
 
 }  // namespace
@@ -247,9 +252,9 @@ std::vector<std::string> MarkerKeys(std::string_view text) {
 }
 
 TEST(BundledData, EveryCodeKeepsTheDataRules) {
-  const std::string folder = QV_SOURCE_DIR "/dados/";
+  const std::string folder = QV_BIN_DIR "/dados/";
   const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(folder);
-  ASSERT_GE(codes.size(), 2u);
+  ASSERT_GE(codes.size(), 1u);
   for (const CodeEntry& code : codes) {
     SCOPED_TRACE(code.baseName);
     const DataSet dataSet = OpenDataSetFromFolder(folder, code.baseName);
@@ -288,8 +293,8 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
         EXPECT_TRUE(Balanced(dataSet.headerText + std::string(body) + "}"));
       }
     }
-    EXPECT_NE(dataSet.dataText.find("{\\b "), std::string::npos);
-    EXPECT_NE(dataSet.dataText.find("{\\i "), std::string::npos);
+    EXPECT_NE(dataSet.dataText.find("\\b "), std::string::npos);
+    EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
 
     // The search text has one marker line per body, in the same order, each a key of the index.
     std::vector<std::string> searchKeys;

@@ -98,6 +98,15 @@ TEST(CodePage1252, Utf16ReplacesWhatItCannotHoldOnePerCharacter) {
   EXPECT_EQ(Utf16To1252(u"", '?'), "");
 }
 
+TEST(Utf8, DecodesAnEncodedSurrogateOnlyWhenAskedTo) {
+  std::size_t i = 0;
+  EXPECT_TRUE(DecodeUtf8("\xED\xA0\x80", i, true) == std::optional<char32_t>(0xD800));
+  EXPECT_EQ(i, 3u);
+  std::string encoded;
+  AppendUtf8(encoded, 0xDC00);
+  EXPECT_EQ(encoded, "\xED\xB0\x80");
+}
+
 TEST(Utf8, DecodesOneCodePointAndStaysOnWhatItCannotRead) {
   struct Case {
     std::string text;
@@ -109,7 +118,7 @@ TEST(Utf8, DecodesOneCodePointAndStaysOnWhatItCannotRead) {
       {"\xC3\xA7x", 0xE7, 2},
       {"\xE2\x82\xAC", 0x20AC, 3},
       {"\xF0\x9F\x98\x80", 0x1F600, 4},
-      {"\xED\xA0\x80", 0xD800, 3},  // a lone surrogate travels
+      {"\xED\xA0\x80", std::nullopt, 0},  // a surrogate, unless asked for
       {"\xC0\xAF", std::nullopt, 0},
       {"\xE2\x82", std::nullopt, 0},
       {"\x80", std::nullopt, 0},

@@ -40,7 +40,7 @@ TEST(DadosCodigos, ListsUsableCodesAsUtf8) {
 TEST(DadosCodigos, BundledDataSetIsListed) {
   const Result result = RunTool({"codigos", QV_BIN_DIR "/dados"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_NE(result.out.find("\tconvivencia\n"), std::string::npos) << result.out;
+  EXPECT_NE(result.out.find("\tconstituicao\n"), std::string::npos) << result.out;
 }
 
 struct StatusCase {
@@ -115,10 +115,10 @@ TEST(DadosArvore, LooksForChildrenOnlyUnderKeysOfAtMost30Components) {
 }
 
 TEST(DadosArvore, BundledCodeHasADeepTree) {
-  const Result result = RunTool({"arvore", QV_BIN_DIR "/dados", "convivencia"});
+  const Result result = RunTool({"arvore", QV_BIN_DIR "/dados", "constituicao"});
   EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out.rfind("1\t", 0), 0u);
-  EXPECT_NE(result.out.find("\n2-2-1-1\t"), std::string::npos);
+  EXPECT_EQ(result.out.rfind("1\tPre\xC3\xA2mbulo\n2\tT\xC3\xADtulo I", 0), 0u);
+  EXPECT_NE(result.out.find("\n5-1-8-2-1\tArt. 60\n"), std::string::npos);
 }
 
 }  // namespace

@@ -117,13 +117,14 @@ TEST_F(DadosExibe, UsageAndUnusableData) {
 
 TEST(DadosExibeBundled, ShowsATopicOfTheBundledData) {
   qv::test::TempDir dir;
-  const ToolRun run = RunExibe(dir, {std::string(QV_BIN_DIR) + "/dados", "convivencia", "1", "--marca", "código"});
+  const ToolRun run = RunExibe(dir, {std::string(QV_BIN_DIR) + "/dados", "constituicao", "2", "--marca", "república"});
   ASSERT_EQ(run.status, 0) << run.err;
   qv::platform::RichText rich;
   rich.LoadFromString(run.out);
-  EXPECT_NE(rich.Text().find("C\xF3"
-                             "digo"),
-            std::string::npos);
+  EXPECT_EQ(rich.Text().rfind("Art. 1\xBA A Rep\xFA"
+                              "blica Federativa",
+                              0),
+            0u);
   bool marked = false;
   for (const auto& paragraph : rich.document().paragraphs) {
     for (const auto& part : paragraph.runs) marked = marked || part.format.color == qv::platform::kGreen;

@@ -14,11 +14,12 @@ std::vector<std::vector<std::string>> WritingCommands() {
       {"--help"},
       {"codigos", "--help"},
       {"exibe", "--help"},
+      {"monta", "--help"},
       {"codigos", folder},
-      {"arvore", folder, "convivencia"},
-      {"topico", folder, "convivencia", "1"},
-      {"procura", folder, "convivencia", "ART"},
-      {"exibe", folder, "convivencia", "1", "--texto"},
+      {"arvore", folder, "constituicao"},
+      {"topico", folder, "constituicao", "1"},
+      {"procura", folder, "constituicao", "soberania"},
+      {"exibe", folder, "constituicao", "1", "--texto"},
   };
 }
 

@@ -135,9 +135,9 @@ TEST_F(DadosTest, ProcuraFailures) {
 TEST(DadosBundled, TopicoAndProcuraOnTheBundledData) {
   const qv::test::TempDir dir;
   const std::string folder = std::string(QV_BIN_DIR) + "/dados";
-  const ToolRun topic = RunTool(dir, {"topico", folder, "convivencia", "1"});
+  const ToolRun topic = RunTool(dir, {"topico", folder, "constituicao", "1"});
   EXPECT_EQ(topic.status, 0);
-  const ToolRun header = RunTool(dir, {"topico", folder, "convivencia", "999"});
+  const ToolRun header = RunTool(dir, {"topico", folder, "constituicao", "999"});
   ASSERT_GT(header.out.size(), kErrorBody.size());
   const std::string headerText = header.out.substr(0, header.out.size() - kErrorBody.size());
   EXPECT_EQ(header.out.substr(headerText.size()), kErrorBody);
@@ -146,9 +146,9 @@ TEST(DadosBundled, TopicoAndProcuraOnTheBundledData) {
   EXPECT_EQ(topic.out.back(), '}');
   EXPECT_EQ(topic.out.find('[', headerText.size()), std::string::npos);
 
-  const ToolRun found = RunTool(dir, {"procura", folder, "convivencia", "ART"});
+  const ToolRun found = RunTool(dir, {"procura", folder, "constituicao", "soberania"});
   EXPECT_EQ(found.status, 0);
-  EXPECT_EQ(found.out.rfind("1\t", 0), 0u) << found.out;
+  EXPECT_EQ(found.out.rfind("1\t2-1\tArt. 1\xC2\xBA\n", 0), 0u) << found.out;
 }
 
 }  // namespace

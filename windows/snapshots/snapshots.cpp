@@ -77,8 +77,9 @@ int main(int argc, char** argv) {
     Save(formStatus, "4-status.png");
     formStatus->hide();
 
-    // A deep topic: the second item at levels 1, 2, 5 and 6 of the first code.
-    for (const auto& [level, item] : {std::pair{1, 1}, {2, 1}, {5, 1}, {6, 1}}) {
+    // A deep topic of the bundled Constitution: Título IV, Capítulo I, Seção VIII, Subseção II,
+    // which opens at Art. 60 on level 5.
+    for (const auto& [level, item] : {std::pair{1, 4}, {3, 7}, {4, 1}}) {
       qv::vcl::ComboBox* list = formLeis->TopicCombos()[level - 1];
       if (item >= list->count()) break;
       list->setCurrentIndex(item);
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
 
     // A word search: the found topics in the first list, the word marked in the view.
     formLeis->buttonProcurarClick(formLeis->buttonProcurar);
-    formLeis->FindDialog->SetFindText(QStringLiteral("unidade"));
+    formLeis->FindDialog->SetFindText(QStringLiteral("soberania"));
     Save(formLeis->FindDialog, "6-find-dialog.png");
     formLeis->FindDialogFind(formLeis->FindDialog);
     Save(formLeis, "7-search-results.png");

@@ -1,0 +1,434 @@
+#include "datasets/dataset_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <system_error>
+
+#include "datasets/catalogue.h"
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+
+namespace qv::datasets {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The most the profile reader gives back of a value.
+constexpr std::size_t kMaxIniValue = 2047;
+constexpr std::size_t kMaxBaseNameChars = 50;
+// A law source larger than this could never fit a data text.
+constexpr std::size_t kMaxSourceBytes = std::size_t{64} << 20;
+// Indentation per leading blank of a paragraph, and the deepest indentation, in twips.
+constexpr int kIndentStep = 360;
+constexpr int kMaxIndentSteps = 10;
+
+constexpr std::string_view kHeader =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1046"
+    "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}}\r\n"
+    "{\\colortbl ;\\red0\\green0\\blue0;}\r\n"
+    "\\viewkind4\\uc1\\pard\\lang1046\\f0\\fs24\r\n";
+
+class Missing {
+ public:
+  explicit Missing(std::vector<MissingCharacter>& list) : list_(list) {}
+  void Add(char32_t codePoint, int line) {
+    const auto [at, added] = where_.try_emplace(codePoint, list_.size());
+    if (added) list_.push_back(MissingCharacter{codePoint, 0, line});
+    ++list_[at->second].count;
+  }
+
+ private:
+  std::vector<MissingCharacter>& list_;
+  std::map<char32_t, std::size_t> where_;
+};
+
+// Calls `each` with every code point of valid UTF-8.
+template <typename Each>
+void ForEachCodePoint(std::string_view utf8, Each each) {
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> cp = platform::DecodeUtf8(utf8, i);
+    if (!cp) {
+      ++i;  // never happens after ParseLawMarkdown; move on rather than loop
+      continue;
+    }
+    each(*cp);
+  }
+}
+
+void AppendHex(std::string& out, unsigned char byte) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  out += "\\'";
+  out += kDigits[byte >> 4];
+  out += kDigits[byte & 15];
+}
+
+void AppendUnicode(std::string& out, char32_t unit) {
+  // RTF takes a signed 16-bit number; "?" is what a reader without Unicode shows.
+  const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
+  out += "\\u";
+  out += std::to_string(value);
+  out += '?';
+}
+
+// RTF text: "[" only ever as "\'5b", so that it never reads as a marker.
+void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, int line) {
+  ForEachCodePoint(utf8, [&](char32_t cp) {
+    if (cp == '\\' || cp == '{' || cp == '}') {
+      out += '\\';
+      out += static_cast<char>(cp);
+    } else if (cp == '\t') {
+      out += "\\tab ";
+    } else if (cp == '[' || cp < 0x20) {
+      AppendHex(out, static_cast<unsigned char>(cp));
+    } else if (cp < 0x80) {
+      out += static_cast<char>(cp);
+    } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
+      AppendHex(out, *byte);
+    } else {
+      missing.Add(cp, line);
+      if (cp > 0xFFFF) {
+        AppendUnicode(out, 0xD800 + ((cp - 0x10000) >> 10));
+        AppendUnicode(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        AppendUnicode(out, cp);
+      }
+    }
+  });
+}
+
+// Plain Windows-1252 for the search text and the index; a character the code page lacks
+// becomes "?" (and is counted when `missing` is given), a control character a blank.
+std::string Plain1252(std::string_view utf8, Missing* missing, int line) {
+  std::string out;
+  out.reserve(utf8.size());
+  ForEachCodePoint(utf8, [&](char32_t cp) {
+    if (cp < 0x20) {
+      out += ' ';
+    } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
+      out += static_cast<char>(*byte);
+    } else {
+      if (missing != nullptr) missing->Add(cp, line);
+      out += '?';
+    }
+  });
+  return out;
+}
+
+bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// One line that the profile reader gives back as it is, never empty.
+std::string IniLine(std::string value) {
+  if (value.size() > kMaxIniValue) value.resize(kMaxIniValue);
+  const auto blank = [](char c) { return IsIniBlank(c); };
+  value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), blank));
+  value.erase(std::find_if_not(value.rbegin(), value.rend(), blank).base(), value.end());
+  return value.empty() ? std::string("(sem t\xEDtulo)") : value;
+}
+
+void AppendParagraph(std::string& data, std::string& search, const LawParagraph& paragraph, Missing& missing) {
+  data += "\\pard\\qj\\sa120";
+  if (paragraph.indent > 0) {
+    data += "\\li";
+    data += std::to_string(std::min(paragraph.indent, kMaxIndentSteps) * kIndentStep);
+  }
+  data += ' ';
+  bool bold = false;
+  bool italic = false;
+  std::string plain;
+  for (const LawRun& run : paragraph.runs) {
+    if (run.bold != bold) data += run.bold ? "\\b " : "\\b0 ";
+    if (run.italic != italic) data += run.italic ? "\\i " : "\\i0 ";
+    bold = run.bold;
+    italic = run.italic;
+    AppendRtfText(data, run.text, missing, paragraph.line);
+    plain += run.text;
+  }
+  if (bold) data += "\\b0";
+  if (italic) data += "\\i0";
+  data += "\\par\r\n";
+
+  // Counted once, in the shown text.
+  const std::string line = Plain1252(plain, nullptr, paragraph.line);
+  if (line.empty()) return;
+  // A line that begins with "[" would open a topic in the search text.
+  if (line.front() == '[') search += ' ';
+  search += line;
+  search += "\r\n";
+}
+
+fs::path PathFromUtf8(std::string_view utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8FromPath(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+// 1000001 as "1.000.001".
+std::string ThousandsPt(std::uintmax_t n) {
+  const std::string digits = std::to_string(n);
+  std::string out;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
+    out += digits[i];
+  }
+  return out;
+}
+
+std::string CodePointName(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
+// The source whole; a zero byte stays at the end of the text, for the parser to report.
+std::optional<std::string> ReadSource(const std::string& path, std::string& error) {
+  platform::ReadError readError = platform::ReadError::kUnreadable;
+  std::optional<platform::FileText> text = platform::ReadFileText(path, kMaxSourceBytes, &readError);
+  if (!text) {
+    error = readError == platform::ReadError::kMissing ? "o arquivo não existe" : "o arquivo não pode ser lido";
+    return std::nullopt;
+  }
+  if (text->end == platform::TextEnd::kLimit) {
+    error = "o arquivo tem mais de " + ThousandsPt(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
+    return std::nullopt;
+  }
+  if (text->end == platform::TextEnd::kZeroByte) text->bytes.push_back('\0');
+  return std::move(text->bytes);
+}
+
+// Writes a staged file with the permissions of the file it is to replace, or readable by all
+// for a new one: a data folder is there to be read.
+bool WriteStaged(const fs::path& temp, const fs::path& final, std::string_view bytes) {
+  if (!platform::WriteFileAtomically(Utf8FromPath(temp), bytes)) return false;
+  std::error_code ec;
+  const fs::file_status old = fs::status(final, ec);
+  const fs::perms perms = fs::is_regular_file(old) ? old.permissions()
+                                                   : fs::perms::owner_read | fs::perms::owner_write |
+                                                         fs::perms::group_read | fs::perms::others_read;
+  fs::permissions(temp, perms, ec);
+  return true;
+}
+
+std::string RandomSuffix() {
+  std::random_device device;
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, ".monta-%08x%08x", device(), device());
+  return buffer;
+}
+
+// Files written under temporary names beside their final ones; those not renamed are removed.
+class Staging {
+ public:
+  ~Staging() {
+    std::error_code ec;
+    for (const auto& [temp, final] : files_) fs::remove(temp, ec);
+  }
+
+  const fs::path& Add(const fs::path& final) {
+    files_.emplace_back(fs::path(final).concat(suffix_), final);
+    return files_.back().first;
+  }
+
+  // Renames every file in the order added; the first failure ends it.
+  bool Commit(std::string& failedPath) {
+    for (auto& [temp, final] : files_) {
+      std::error_code ec;
+      fs::rename(temp, final, ec);
+      if (ec) {
+        failedPath = Utf8FromPath(final);
+        return false;
+      }
+      temp.clear();
+    }
+    return true;
+  }
+
+ private:
+  std::string suffix_ = RandomSuffix();
+  std::vector<std::pair<fs::path, fs::path>> files_;
+};
+
+}  // namespace
+
+CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& missingList) {
+  Missing missing(missingList);
+  CodeFiles files;
+  files.header = kHeader;
+  files.index = "[indice]\r\n";
+  for (const LawTopic& topic : code.topics) {
+    files.index += topic.key;
+    files.index += '=';
+    files.index += IniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
+    files.index += "\r\n";
+    if (topic.hasChildren) continue;
+    // Parents have no marker: the reader shows them through their first child.
+    const std::string marker = "[" + topic.key + "\r\n";
+    files.data += marker;
+    files.search += marker;
+    for (const LawParagraph& paragraph : topic.paragraphs)
+      AppendParagraph(files.data, files.search, paragraph, missing);
+  }
+  return files;
+}
+
+std::string IniValue(std::string_view value) {
+  std::string out(value);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    out.insert(out.begin(), value.front());
+    out.push_back(value.front());
+  }
+  return out;
+}
+
+std::string BaseNameProblem(std::string_view baseUtf8) {
+  if (baseUtf8.empty()) return "o nome-base está vazio";
+  if (baseUtf8 == "." || baseUtf8 == ".." || !IsSafeBaseName(std::string(baseUtf8))) {
+    return "o nome-base não pode conter separador de pastas nem ser \".\" ou \"..\"";
+  }
+  const std::optional<std::string> base = platform::Utf8To1252(baseUtf8);
+  if (!base) return "o nome-base deve ser UTF-8 que Windows-1252 possa escrever";
+  if (base->size() > kMaxBaseNameChars) return "o nome-base tem mais de 50 caracteres";
+  for (char c : *base) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "o nome-base contém caractere de controle";
+  }
+  if (IsIniBlank(base->front()) || IsIniBlank(base->back()) || IniValue(*base) != *base) {
+    return "o nome-base não pode começar ou terminar com espaço nem estar entre aspas";
+  }
+  return {};
+}
+
+PublishResult PublishLaw(const PublishRequest& request) {
+  PublishResult result;
+  const std::string& source = request.sourcePath;
+  if (const std::string problem = BaseNameProblem(request.baseName); !problem.empty()) {
+    result.error = problem + ": " + request.baseName;
+    return result;
+  }
+  const std::string base1252 = *platform::Utf8To1252(request.baseName);
+
+  std::string readError;
+  const std::optional<std::string> text = ReadSource(source, readError);
+  if (!text) {
+    result.error = source + ": " + readError;
+    return result;
+  }
+  const LawParseResult parsed = ParseLawMarkdown(*text);
+  if (!parsed.error.empty()) {
+    result.error =
+        source + (parsed.errorLine > 0 ? ", linha " + std::to_string(parsed.errorLine) : "") + ": " + parsed.error;
+    return result;
+  }
+
+  std::vector<MissingCharacter> missing;
+  const CodeFiles files = BuildCodeFiles(parsed.code, missing);
+  std::vector<MissingCharacter> missingInName;
+  Missing nameMissing(missingInName);
+  result.displayName = request.nameUtf8 ? *request.nameUtf8 : parsed.code.name;
+  if (result.displayName.empty()) result.displayName = request.baseName;
+  const std::string name1252 = IniLine(Plain1252(result.displayName, &nameMissing, 0));
+  result.displayName = platform::Utf8From1252(name1252);
+  result.topicCount = parsed.code.topics.size();
+
+  const fs::path folder = PathFromUtf8(request.folder);
+  const std::string folderText = Utf8FromPath(folder / "");
+  const std::pair<const char*, const std::string*> sized[] = {{".hdr", &files.header}, {".dat", &files.data}};
+  for (const auto& [extension, bytes] : sized) {
+    if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
+    result.error = folderText + request.baseName + extension + ": teria " + ThousandsPt(bytes->size()) + " bytes, " +
+                   ThousandsPt(bytes->size() - platform::kMaxWholeFileBytes) +
+                   " além do limite de 1.000.001 que o leitor lê; divida a lei em vários códigos";
+    return result;
+  }
+
+  // The catalogue as the reader sees it: the entry with this base name, else the next free one.
+  std::error_code ec;
+  const bool folderExists = fs::exists(folder, ec);
+  if (folderExists && !fs::is_directory(folder, ec)) {
+    result.error = folderText + ": não é uma pasta";
+    return result;
+  }
+  const std::string foundCatalogue = folderExists ? platform::DataFilePath(folderText, "Codigos.ini") : "";
+  const bool catalogueExists = folderExists && platform::FileExists(foundCatalogue);
+  const std::string cataloguePath = catalogueExists ? foundCatalogue : folderText + "Codigos.ini";
+  std::string catalogueBytes;
+  int entries = 0;
+  int number = 0;
+  if (catalogueExists) {
+    // Rewritten whole, so it must be read whole.
+    std::optional<platform::FileText> text = platform::ReadFileText(foundCatalogue, platform::kMaxTextFileBytes);
+    if (!text || text->end != platform::TextEnd::kEndOfFile) {
+      result.error = cataloguePath + ": o catálogo não pode ser lido por inteiro";
+      return result;
+    }
+    catalogueBytes = std::move(text->bytes);
+    const platform::IniFile catalogue(foundCatalogue);
+    const std::string wanted = platform::UpperCase1252(base1252);
+    for (int n = 1; n <= kMaxCodes; ++n) {
+      const std::string digits = std::to_string(n);
+      if (catalogue.ReadString("codigos", "nome" + digits).empty()) break;
+      entries = n;
+      if (number == 0 && platform::UpperCase1252(catalogue.ReadString("codigos", "arquivo" + digits)) == wanted) {
+        number = n;
+      }
+    }
+  }
+  if (number == 0) {
+    if (entries >= kMaxCodes) {
+      result.error = cataloguePath + ": o catálogo já tem 30 códigos, o máximo que o leitor lista";
+      return result;
+    }
+    number = entries + 1;
+  }
+  result.catalogueNumber = number;
+
+  if (!folderExists && !fs::create_directories(folder, ec)) {
+    result.error = folderText + ": a pasta não pode ser criada";
+    return result;
+  }
+  Staging staging;
+  const std::string folderBase = folderText + request.baseName;
+  const std::pair<const char*, const std::string*> outputs[] = {
+      {".idx", &files.index}, {".hdr", &files.header}, {".dat", &files.data}, {".prc", &files.search}};
+  for (const auto& [extension, bytes] : outputs) {
+    const fs::path final = PathFromUtf8(folderBase + extension);
+    if (!WriteStaged(staging.Add(final), final, *bytes)) {
+      result.error = folderText + ": a pasta não pode ser escrita";
+      return result;
+    }
+  }
+  const fs::path catalogueTemp = staging.Add(PathFromUtf8(cataloguePath));
+  platform::IniFile catalogue(Utf8FromPath(catalogueTemp));
+  const std::string digits = std::to_string(number);
+  if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
+      !catalogue.WriteString("codigos", "nome" + digits, IniValue(name1252)) ||
+      !catalogue.WriteString("codigos", "arquivo" + digits, base1252)) {
+    result.error = folderText + ": a pasta não pode ser escrita";
+    return result;
+  }
+  std::string failed;
+  if (!staging.Commit(failed)) {
+    result.error = failed + ": não foi possível pôr o arquivo no lugar";
+    return result;
+  }
+
+  for (const auto* list : {&missingInName, &missing}) {
+    for (const MissingCharacter& m : *list) {
+      std::string where = m.firstLine > 0 ? source + ", linha " + std::to_string(m.firstLine) : "o nome do código";
+      result.warnings.push_back(where + ": o caractere " + CodePointName(m.codePoint) + " (" + std::to_string(m.count) +
+                                (m.count == 1 ? " vez" : " vezes") +
+                                ") não existe em Windows-1252: aparece no texto, mas a busca por palavra não o "
+                                "encontra");
+    }
+  }
+  return result;
+}
+
+}  // namespace qv::datasets

@@ -1,0 +1,61 @@
+#pragma once
+
+// Writes a code's four files and its catalogue entry from a law read by ParseLawMarkdown.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datasets/law_markdown.h"
+
+namespace qv::datasets {
+
+// The bytes of a code's files, Windows-1252 with CR LF.
+struct CodeFiles {
+  std::string index;   // .idx
+  std::string header;  // .hdr
+  std::string data;    // .dat
+  std::string search;  // .prc
+};
+
+// A character that Windows-1252 cannot hold: shown through "\uN?", not found by the search.
+struct MissingCharacter {
+  char32_t codePoint = 0;
+  int count = 0;
+  int firstLine = 0;
+};
+
+CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& missing);
+
+// The INI value to write so that the profile reader gives `value` (Windows-1252, one line)
+// back unchanged: a value that begins and ends with the same quote gets one more pair.
+std::string IniValue(std::string_view value);
+
+// Why a base name cannot be given to a new code (Portuguese), or empty when it can: it must
+// be non-empty, hold no path separator, not be "..", hold at most 50 characters of
+// Windows-1252 without control characters, and read back unchanged from the catalogue.
+std::string BaseNameProblem(std::string_view baseUtf8);
+
+struct PublishRequest {
+  std::string sourcePath;               // the law in Markdown
+  std::string folder;                   // the data folder; created when missing
+  std::string baseName;                 // UTF-8
+  std::optional<std::string> nameUtf8;  // overrides the first "# " heading
+};
+
+struct PublishResult {
+  std::string error;                  // Portuguese, naming the file (and line); empty on success
+  std::vector<std::string> warnings;  // Portuguese
+  std::string displayName;            // UTF-8, as entered in the catalogue
+  int catalogueNumber = 0;            // N of "nome" + N
+  std::size_t topicCount = 0;
+};
+
+// Reads the law, writes BASE.idx, .hdr, .dat and .prc into the folder and enters the code in
+// "Codigos.ini" (an entry with the same base name is replaced in place, a new one appended).
+// All five are written under temporary names first and renamed only when all are ready, the
+// catalogue last: on any error nothing in the folder changes.
+PublishResult PublishLaw(const PublishRequest& request);
+
+}  // namespace qv::datasets

@@ -1,0 +1,402 @@
+#include "datasets/dataset_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "datasets/catalogue.h"
+#include "datasets/dataset.h"
+#include "datasets/search.h"
+#include "datasets/topic_display.h"
+#include "datasets/topic_text.h"
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "platform/richedit/rich_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace qv::datasets {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Builds a code from Markdown into dir/dados and reads it back through the reader's roads.
+class Monta : public ::testing::Test {
+ protected:
+  PublishResult Publish(const std::string& markdown, const std::string& base = "lei",
+                        std::optional<std::string> name = std::nullopt) {
+    PublishRequest request;
+    request.sourcePath = dir_.Write("fonte.md", markdown);
+    request.folder = Folder();
+    request.baseName = base;
+    request.nameUtf8 = std::move(name);
+    return PublishLaw(request);
+  }
+
+  std::string Folder() const { return dir_.Path() + "dados/"; }
+
+  DataSet Open(const std::string& base = "lei") const { return OpenDataSetFromFolder(Folder(), base); }
+
+  // key=title lines, in pre-order, of every topic the topic lists reach.
+  static void Tree(const DataSet& dataSet, const std::string& prefix, std::string& out) {
+    for (long long n = 1;; ++n) {
+      const std::string key = ChildKey(prefix, n);
+      const std::string title = TopicTitle(dataSet, key);
+      if (title.empty()) return;
+      out += key + "=" + title + "\n";
+      Tree(dataSet, key, out);
+    }
+  }
+  static std::string Tree(const DataSet& dataSet) {
+    std::string out;
+    Tree(dataSet, "", out);
+    return out;
+  }
+
+  // What the topic view shows for a key: the document through the rich-text control. Every
+  // paragraph ends with a break, the last one too.
+  static platform::RichText Shown(const DataSet& dataSet, const std::string& key) {
+    platform::RichText rich;
+    PrepareTopic(rich, ExtractTopic(dataSet.dataText, dataSet.headerText, key), std::nullopt);
+    return rich;
+  }
+
+  // The keys the word search finds.
+  std::vector<std::string> Found(const DataSet& dataSet, const std::string& word, const std::string& base = "lei") {
+    searchText_ = platform::UpperCase1252(platform::ReadWholeFile(CodeFilePathInFolder(Folder(), base, ".prc")));
+    std::vector<std::string> keys;
+    for (const SearchEntry& entry :
+         ScanForWord(SplitLines(searchText_), platform::UpperCase1252(word), dataSet, nullptr, nullptr)) {
+      keys.push_back(entry.key);
+    }
+    return keys;
+  }
+
+  // Every file of the folder and its bytes.
+  std::map<std::string, std::string> Snapshot() const {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.Path() + "dados", ec)) {
+      files[entry.path().string()] =
+          entry.is_regular_file() ? platform::ReadWholeFile(entry.path().string(), 1 << 24) : std::string("<pasta>");
+    }
+    return files;
+  }
+
+  qv::test::TempDir dir_;
+  std::string searchText_;
+};
+
+TEST_F(Monta, ACodeReadsBackThroughTheReader) {
+  const PublishResult result = Publish(
+      "# Lei da Praça\n\n**Preâmbulo**\n\nEsta lei cuida da praça.\n\n"
+      "## Título I: Do Uso\n\n### Capítulo I\n\n**Art. 1º** A praça é *de todos*:\n\n"
+      "\u2003\u2003I - crianças;\n\n\u2003\u2003II - idosos.\n\n**Art. 2º** O banco é **livre**.\n\n"
+      "## Título II: Das Árvores\n\n**Art. 3º** Ninguém corta _árvore_.\n");
+  ASSERT_EQ(result.error, "");
+  EXPECT_TRUE(result.warnings.empty());
+  EXPECT_EQ(result.topicCount, 7u);
+
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(Folder());
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0].displayName,
+            "Lei da Pra\xE7"
+            "a");
+  EXPECT_EQ(codes[0].baseName, "lei");
+
+  const DataSet dataSet = Open();
+  EXPECT_EQ(Tree(dataSet),
+            "1=Pre\xE2mbulo\n2=T\xEDtulo I: Do Uso\n2-1=Cap\xEDtulo I\n2-1-1=Art. 1\xBA\n2-1-2=Art. 2\xBA\n"
+            "3=T\xEDtulo II: Das \xC1rvores\n3-1=Art. 3\xBA\n");
+  const TopicLevels levels = CollectTopicLevels(dataSet, "");
+  EXPECT_EQ(levels.levelCount, 1);  // the first topic, the preamble, has no children
+
+  EXPECT_EQ(Shown(dataSet, "1").Text(),
+            "Pre\xE2mbulo\r\nEsta lei cuida da pra\xE7"
+            "a.\r\n");
+  // A heading is shown through its first article.
+  EXPECT_EQ(Shown(dataSet, "2").Text(),
+            "Art. 1\xBA A pra\xE7"
+            "a \xE9 de todos:\r\nI - crian\xE7"
+            "as;\r\nII - idosos.\r\n");
+  EXPECT_EQ(Shown(dataSet, "2-1-2").Text(), "Art. 2\xBA O banco \xE9 livre.\r\n");
+  EXPECT_EQ(Shown(dataSet, "3").Text(), "Art. 3\xBA Ningu\xE9m corta \xE1rvore.\r\n");
+
+  EXPECT_EQ(Found(dataSet, "idosos"), (std::vector<std::string>{"2-1-1"}));
+  EXPECT_EQ(Found(dataSet, "\xC1RVORE"), (std::vector<std::string>{"3-1"}));
+  EXPECT_EQ(Found(dataSet,
+                  "pra\xC7"
+                  "a"),
+            (std::vector<std::string>{"1", "2-1-1"}));
+}
+
+TEST_F(Monta, BoldItalicAndIndentationReachTheView) {
+  ASSERT_EQ(Publish("**Art. 1º** um *dois* **três** _quatro_ ***cinco***\n\n\u2003\u2003I - recuado\n\n"
+                    "    também recuado\n")
+                .error,
+            "");
+  const platform::RichText rich = Shown(Open(), "1");
+  const platform::Document& document = rich.document();
+  ASSERT_EQ(document.paragraphs.size(), 4u);
+  std::vector<std::pair<std::u16string, std::pair<bool, bool>>> runs;
+  for (const platform::Run& run : document.paragraphs[0].runs) {
+    runs.push_back({run.text, {run.format.styles.bold, run.format.styles.italic}});
+  }
+  const decltype(runs) expected = {
+      {u"Art. 1\u00BA", {true, false}}, {u" um ", {false, false}},     {u"dois", {false, true}},
+      {u" ", {false, false}},           {u"tr\u00EAs", {true, false}}, {u" ", {false, false}},
+      {u"quatro", {false, true}},       {u" ", {false, false}},        {u"cinco", {true, true}}};
+  EXPECT_EQ(runs, expected);
+  EXPECT_EQ(document.paragraphs[0].format.leftIndent, 0);
+  EXPECT_GT(document.paragraphs[1].format.leftIndent, 0);
+  EXPECT_GT(document.paragraphs[2].format.leftIndent, document.paragraphs[1].format.leftIndent);
+  EXPECT_EQ(document.paragraphs[0].runs[0].format.fontName, "Times New Roman");
+}
+
+struct ConventionCase {
+  const char* name;
+  std::string markdown;
+  std::string tree;                          // key=title lines, Windows-1252
+  std::map<std::string, std::string> shown;  // key -> text the view shows, Windows-1252
+};
+
+class Convention : public Monta, public testing::WithParamInterface<ConventionCase> {};
+
+TEST_P(Convention, TreeAndShownText) {
+  const PublishResult result = Publish(GetParam().markdown);
+  ASSERT_EQ(result.error, "");
+  const DataSet dataSet = Open();
+  EXPECT_EQ(Tree(dataSet), GetParam().tree);
+  for (const auto& [key, text] : GetParam().shown) EXPECT_EQ(Shown(dataSet, key).Text(), text + "\r\n") << key;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Convention,
+    testing::Values(
+        ConventionCase{"Levels",
+                       "# L\n## T1\n### C1\n#### S1\n**Art. 1** a\n### C2\n**Art. 2** b\n## T2\n**Art. 3** c\n",
+                       "1=T1\n1-1=C1\n1-1-1=S1\n1-1-1-1=Art. 1\n1-2=C2\n1-2-1=Art. 2\n2=T2\n2-1=Art. 3\n",
+                       {{"1", "Art. 1 a"}, {"1-2", "Art. 2 b"}, {"2-1", "Art. 3 c"}}},
+        // A skipped level goes one below its parent; a later heading closes the deeper ones.
+        ConventionCase{"SkippedLevels",
+                       "## T\n#### S\n**Art. 1.** a\n### C\n**Art. 2:** b\n###### F\n",
+                       "1=T\n1-1=S\n1-1-1=Art. 1\n1-2=C\n1-2-1=Art. 2\n1-2-2=F\n",
+                       {{"1-2-2", "F"}}},
+        ConventionCase{"Labels",
+                       "**Preâmbulo**\n\nTexto.\n\n**Art. 5º-A.** a **b**\n\n**Parágrafo único.** c\n\n**Anexo**\n",
+                       "1=Pre\xE2mbulo\n2=Art. 5\xBA-A\n3=Anexo\n",
+                       {{"1", "Pre\xE2mbulo\r\nTexto."}, {"2", "Art. 5\xBA-A. a b\r\nPar\xE1grafo \xFAnico. c"}}},
+        ConventionCase{"TextBeforeTheFirstArticle",
+                       "Lei sem rótulo.\n\n## T\n\nDisposições desta parte.\n\n**Art. 1** a\n",
+                       "1=Lei sem r\xF3tulo.\n2=T\n2-1=Disposi\xE7\xF5"
+                       "es desta parte.\n2-2=Art. 1\n",
+                       {{"1", "Lei sem r\xF3tulo."},
+                        {"2",
+                         "Disposi\xE7\xF5"
+                         "es desta parte."}}},
+        ConventionCase{"LongTextBeforeTheFirstArticle",
+                       "## T\n" + std::string(30, 'a') + " " + std::string(60, 'b') + "\n",
+                       "1=T\n1-1=" + std::string(30, 'a') + "\x85\n",
+                       {}},
+        ConventionCase{"EmptyHeadings",
+                       "## Vazio\n##\n## *Só* **título** ##\n**Art. 1** a\n",
+                       "1=Vazio\n2=(sem t\xEDtulo)\n3=S\xF3 t\xEDtulo\n3-1=Art. 1\n",
+                       {{"1", "Vazio"}, {"2", "(sem t\xEDtulo)"}}},
+        ConventionCase{"Escapes",
+                       "## \\*T\\*\n**Art. 1** \\*a\\* \\\\ \\_b\\_ \\q \\*\\*c\\*\\*\n",
+                       "1=*T*\n1-1=Art. 1\n",
+                       {{"1", "Art. 1 *a* \\ _b_ \\q **c**"}}},
+        ConventionCase{"UnpairedMarkupIsText",
+                       "**Art. 1** 2 * 3 = 6, a_b_c, __d__, **aberto\n",
+                       "1=Art. 1\n",
+                       {{"1", "Art. 1 2 * 3 = 6, a_b_c, __d__, **aberto"}}},
+        ConventionCase{"OtherMarkupIsText",
+                       "**Art. 1** [lei](http://x) `c` <b> &amp;\n\n- item\n\n> citado\n",
+                       "1=Art. 1\n",
+                       {{"1", "Art. 1 [lei](http://x) `c` <b> &amp;\r\n- item\r\n> citado"}}},
+        ConventionCase{"SoftBreaks",
+                       "**Art. 1** um\ndois  \n   três\n\n\n\nquatro\n",
+                       "1=Art. 1\n",
+                       {{"1", "Art. 1 um dois tr\xEAs\r\nquatro"}}},
+        ConventionCase{"Brackets",
+                       "**Art. 1** a [1-2] b\n\n[2] começo\n\n**Art. 2** [c\n",
+                       "1=Art. 1\n2=Art. 2\n",
+                       {{"1", "Art. 1 a [1-2] b\r\n[2] come\xE7o"}, {"2", "Art. 2 [c"}}},
+        ConventionCase{"ByteOrderMarkAndCrLf",
+                       "\xEF\xBB\xBF# L\r\n## T\r\n**Art. 1** a\r\nb\r\n\r\nc\r\n",
+                       "1=T\n1-1=Art. 1\n",
+                       {{"1", "Art. 1 a b\r\nc"}}},
+        ConventionCase{
+            "LoneCarriageReturns", "## T\r**Art. 1** a\r\rb\r", "1=T\n1-1=Art. 1\n", {{"1", "Art. 1 a\r\nb"}}},
+        ConventionCase{"TitlesReadBackUnchanged",
+                       "## \"Citado\"\n## 'x'\n## a = b ; c\n",
+                       "1=\"Citado\"\n2='x'\n3=a = b ; c\n",
+                       {{"1", "\"Citado\""}}},
+        ConventionCase{
+            "HashesWithoutBlankAreText", "#Lei\n\n####### sete\n", "1=#Lei\n", {{"1", "#Lei\r\n####### sete"}}}),
+    [](const testing::TestParamInfo<ConventionCase>& info) { return info.param.name; });
+
+TEST_F(Monta, CharactersOutsideTheCodePageAreShownAndReported) {
+  const PublishResult result = Publish("## T\n\n**Art. 1** \xCE\xB1 \xE2\x89\xA0 \xCE\xB1 \xF0\x9F\x93\x9C\n");
+  ASSERT_EQ(result.error, "");
+  ASSERT_EQ(result.warnings.size(), 3u);
+  EXPECT_NE(result.warnings[0].find("fonte.md, linha 3: o caractere U+03B1 (2 vezes)"), std::string::npos)
+      << result.warnings[0];
+  EXPECT_NE(result.warnings[2].find("U+1F4DC"), std::string::npos);
+  const DataSet dataSet = Open();
+  const platform::RichText rich = Shown(dataSet, "1");
+  ASSERT_EQ(rich.document().paragraphs.size(), 2u);
+  std::u16string text;
+  for (const platform::Run& run : rich.document().paragraphs[0].runs) text += run.text;
+  EXPECT_EQ(text, u"Art. 1 \u03B1 \u2260 \u03B1 \U0001F4DC");
+}
+
+TEST_F(Monta, TheDataRulesHold) {
+  ASSERT_EQ(Publish("# L\n\n## A\n\n**Art. 1** x\n\n" + std::string("## B\n\n**Art. 2** {y} \\\\ [z]\n\n") +
+                    "### C\n\n**Art. 3** w\n")
+                .error,
+            "");
+  const std::string folder = Folder();
+  for (const char* extension : {".idx", ".hdr", ".dat", ".prc"}) {
+    const std::string bytes = platform::ReadWholeFile(folder + "lei" + extension);
+    for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1)) {
+      EXPECT_TRUE(at > 0 && bytes[at - 1] == '\r') << extension;
+    }
+  }
+  const DataSet dataSet = Open();
+  // Markers in pre-order, each followed by a line break; "[" nowhere else; parents unmarked.
+  std::vector<std::string> markers;
+  for (std::size_t at = dataSet.dataText.find('['); at != std::string::npos; at = dataSet.dataText.find('[', at + 1)) {
+    const std::size_t end = dataSet.dataText.find("\r\n", at);
+    markers.push_back(dataSet.dataText.substr(at + 1, end - at - 1));
+  }
+  EXPECT_EQ(markers, (std::vector<std::string>{"1-1", "2-1", "2-2-1"}));
+  EXPECT_NE(dataSet.dataText.find("\\{y\\} \\\\ \\'5bz]"), std::string::npos);
+  const std::string& header = dataSet.headerText;
+  EXPECT_EQ(header.rfind("{\\rtf1\\ansi\\ansicpg1252\\deff0", 0), 0u);
+  EXPECT_NE(header.find("{\\fonttbl{\\f0"), std::string::npos);
+  EXPECT_NE(header.find("{\\colortbl"), std::string::npos);
+  EXPECT_NE(header.find("\\deflang1046"), std::string::npos);
+  EXPECT_NE(header.find("\\uc1"), std::string::npos);
+  // The error document selects font 0 of the header.
+  EXPECT_EQ(Shown(dataSet, "9").Text(), "Erro no arquivo de dados");
+}
+
+TEST_F(Monta, TheCatalogueKeepsItsOrderWithoutGaps) {
+  dir_.Write("dados/Codigos.ini",
+             "; os c\xF3"
+             "digos\r\n[codigos]\r\nnome1=Primeiro\r\narquivo1=um\r\nnome2=Segundo\r\narquivo2=LEI\r\n"
+             "nome3=Terceiro\r\narquivo3=tres\r\n\r\n[outra]\r\nx=1\r\n");
+  for (const char* base : {"um", "LEI", "tres"}) {
+    for (const char* extension : {".idx", ".hdr", ".dat", ".prc"})
+      dir_.Write(std::string("dados/") + base + extension, "x");
+  }
+  // The same base name (in any letter case) is replaced in place.
+  ASSERT_EQ(Publish("# Nova\n## T\n", "lei").error, "");
+  // A new one is appended after the last.
+  const PublishResult added = Publish("# Quarta\n## T\n", "quarta", "Quarta lei \"oficial\"");
+  ASSERT_EQ(added.error, "");
+  EXPECT_EQ(added.catalogueNumber, 4);
+  EXPECT_EQ(
+      platform::ReadWholeFile(Folder() + "Codigos.ini"),
+      "; os c\xF3"
+      "digos\r\n[codigos]\r\nnome1=Primeiro\r\narquivo1=um\r\nnome2=Nova\r\narquivo2=lei\r\n"
+      "nome3=Terceiro\r\narquivo3=tres\r\nnome4=Quarta lei \"oficial\"\r\narquivo4=quarta\r\n\r\n[outra]\r\nx=1\r\n");
+  std::vector<std::string> names;
+  for (const CodeEntry& code : LoadCatalogueFromFolder(Folder())) names.push_back(code.displayName);
+  EXPECT_EQ(names, (std::vector<std::string>{"Primeiro", "Nova", "Terceiro", "Quarta lei \"oficial\""}));
+}
+
+TEST_F(Monta, TheCatalogueIsCreatedAndANameInQuotesReadsBack) {
+  ASSERT_EQ(Publish("## T\n", "sem-nome").error, "");
+  ASSERT_EQ(Publish("## T\n", "citada", "\"Lei citada\"").error, "");
+  std::vector<std::string> names;
+  for (const CodeEntry& code : LoadCatalogueFromFolder(Folder())) names.push_back(code.displayName);
+  // Without a "# " heading or a name, the base name is shown.
+  EXPECT_EQ(names, (std::vector<std::string>{"sem-nome", "\"Lei citada\""}));
+}
+
+struct ErrorCase {
+  const char* name;
+  std::string markdown;  // "@" for no source file at all
+  std::string base;
+  std::string message;  // part of the error
+};
+
+class MontaErrors : public Monta, public testing::WithParamInterface<ErrorCase> {};
+
+// Every error leaves the data folder byte for byte as it was.
+TEST_P(MontaErrors, NothingIsWritten) {
+  ASSERT_EQ(Publish("# Antiga\n## T\n**Art. 1** x\n", "lei").error, "");
+  const auto before = Snapshot();
+  PublishRequest request;
+  request.sourcePath =
+      GetParam().markdown == "@" ? dir_.Path() + "falta.md" : dir_.Write("fonte.md", GetParam().markdown);
+  request.folder = Folder();
+  request.baseName = GetParam().base;
+  const PublishResult result = PublishLaw(request);
+  EXPECT_NE(result.error.find(GetParam().message), std::string::npos) << result.error;
+  EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MontaErrors,
+    testing::Values(
+        ErrorCase{"MissingSource", "@", "lei", "falta.md: o arquivo n\xC3\xA3o existe"},
+        ErrorCase{"InvalidUtf8", "# L\n## T\n**Art. 1** a\xC3(b\n", "lei",
+                  "fonte.md, linha 3: texto que n\xC3\xA3o \xC3\xA9 UTF-8 v\xC3\xA1lido na coluna 13 (byte 0xC3)"},
+        ErrorCase{"Latin1Source", "## T\r\n\r\n**Art. 1** a\xE7\xE3o\r\n", "lei", "fonte.md, linha 3: "},
+        ErrorCase{"ZeroCharacter", std::string("## T\n\nx\0y\n", 9), "lei", "fonte.md, linha 3: caractere nulo"},
+        ErrorCase{"NoTopic", "# S\xC3\xB3 o nome\n\n   \n", "lei",
+                  "fonte.md: o texto n\xC3\xA3o tem nenhum t\xC3\xB3pico"},
+        ErrorCase{"DataTooLarge", "**Art. 1** " + std::string(300000, '['), "lei", "lei.dat: teria 1.200."},
+        ErrorCase{"EmptyBase", "## T\n", "", "o nome-base est\xC3\xA1 vazio"},
+        ErrorCase{"BaseWithSlash", "## T\n", "../lei", "separador"},
+        ErrorCase{"BaseWithBackslash", "## T\n", "a\\b", "separador"},
+        ErrorCase{"BaseDotDot", "## T\n", "..", "separador"},
+        ErrorCase{"BaseTooLong", "## T\n", std::string(51, 'b'), "mais de 50"},
+        ErrorCase{"BaseInQuotes", "## T\n", "\"lei\"", "aspas"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST_F(Monta, AFullCatalogueTakesNoNewCodeButLetsOneBeReplaced) {
+  std::string catalogue = "[codigos]\r\n";
+  for (int n = 1; n <= 30; ++n)
+    catalogue += "nome" + std::to_string(n) + "=C\r\narquivo" + std::to_string(n) + "=c" + std::to_string(n) + "\r\n";
+  dir_.Write("dados/Codigos.ini", catalogue);
+  const auto before = Snapshot();
+  const PublishResult full = Publish("## T\n", "nova");
+  EXPECT_NE(full.error.find("Codigos.ini: o cat\xC3\xA1logo j\xC3\xA1 tem 30 c\xC3\xB3"
+                            "digos"),
+            std::string::npos)
+      << full.error;
+  EXPECT_EQ(Snapshot(), before);
+  const PublishResult replaced = Publish("## T\n", "c30");
+  EXPECT_EQ(replaced.error, "");
+  EXPECT_EQ(replaced.catalogueNumber, 30);
+}
+
+TEST_F(Monta, AFolderThatCannotBeWrittenIsReported) {
+  dir_.Write("arquivo", "x");
+  PublishRequest request;
+  request.sourcePath = dir_.Write("fonte.md", "## T\n");
+  request.baseName = "lei";
+  request.folder = dir_.Path() + "arquivo";
+  EXPECT_NE(PublishLaw(request).error.find("n\xC3\xA3o \xC3\xA9 uma pasta"), std::string::npos);
+  request.folder = dir_.Path() + "arquivo/dentro";
+  EXPECT_NE(PublishLaw(request).error.find("a pasta n\xC3\xA3o pode ser criada"), std::string::npos);
+  EXPECT_EQ(dir_.Read("arquivo"), "x");
+}
+
+TEST_F(Monta, ADeepFolderIsCreated) {
+  PublishRequest request;
+  request.sourcePath = dir_.Write("fonte.md", "## T\n");
+  request.baseName = "lei";
+  request.folder = dir_.Path() + "a/b/dados";
+  ASSERT_EQ(PublishLaw(request).error, "");
+  EXPECT_EQ(LoadCatalogueFromFolder(dir_.Path() + "a/b/dados/").size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv::datasets
