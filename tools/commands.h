@@ -21,6 +21,7 @@ int CmdArvore(Args args);
 int CmdTopico(Args args);
 int CmdProcura(Args args);
 int CmdExibe(Args args);
+int CmdVerifica(Args args);
 int CmdMonta(Args args);
 
 }  // namespace qv::tools

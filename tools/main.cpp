@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"topico", "escreve o documento RTF de um tópico", qv::tools::CmdTopico},
     {"procura", "procura uma palavra no texto de busca de um código", qv::tools::CmdProcura},
     {"exibe", "mostra um tópico como o leitor o exibe", qv::tools::CmdExibe},
+    {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
 };
 

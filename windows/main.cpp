@@ -141,7 +141,6 @@ void TformLeis::CreateTextControls() {
   Texto->SetScrollBars(vcl::ScrollStyle::Vertical);
   Texto->LoadPlainText("Texto");
   vcl::SetAlign(Texto, vcl::Align::Client);
-  Texto->installEventFilter(this);  // F3 and Shift+F3 between the hits of a search
 
   LoadTxt = new vcl::TRichEdit(panelCombo);
   LoadTxt->SetReadOnly(true);
@@ -502,14 +501,17 @@ bool TformLeis::event(QEvent* event) {
   return vcl::Form::event(event);
 }
 
-bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == Texto && event->type() == QEvent::KeyPress && !hitPositions.empty()) {
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F3) {
-      ShowHit(key->modifiers().testFlag(Qt::ShiftModifier) ? currentHit - 1 : currentHit + 1);
-      return true;
-    }
+// F3 and Shift+F3 reach here from the view, and from any other control that has no use for them.
+void TformLeis::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F3 && !hitPositions.empty()) {
+    ShowHit(event->modifiers().testFlag(Qt::ShiftModifier) ? currentHit - 1 : currentHit + 1);
+    event->accept();
+    return;
   }
+  vcl::Form::keyPressEvent(event);
+}
+
+bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     QMetaObject::invokeMethod(this, &TformLeis::FitOpeningSize, Qt::QueuedConnection);
   }

@@ -130,6 +130,17 @@ TEST_F(SearchHitsTest, F3AndShiftF3MoveBetweenTheHits) {
   EXPECT_FALSE(InSight(1));
 }
 
+TEST_F(SearchHitsTest, F3WorksWithTheFocusOnTheListOfFoundTopicsToo) {
+  Search(QStringLiteral("habeas"));
+  ASSERT_EQ(window->HitPositions().size(), 2u);
+  window->TopicCombos()[0]->setFocus();
+
+  QTest::keyClick(window->TopicCombos()[0], Qt::Key_F3);
+  EXPECT_EQ(window->CurrentHit(), 1);
+  EXPECT_TRUE(InSight(1));
+  EXPECT_EQ(window->TopicCombos()[0]->currentIndex(), 0);  // the list keeps its topic
+}
+
 TEST_F(SearchHitsTest, AHitOnTheFirstLineLeavesTheViewAtTheTop) {
   Search(QStringLiteral("habeas"));
   Choose(window->TopicCombos()[0], 1);

@@ -1,0 +1,242 @@
+#include "datasets/verify.h"
+
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "datasets/catalogue.h"
+#include "datasets/dataset.h"
+#include "datasets/verify_report.h"
+#include "platform/ansi.h"
+#include "platform/files.h"
+#include "platform/profile.h"
+
+namespace qv::datasets {
+
+namespace verify {
+
+bool Report::Listing(std::string_view check, Finding::Kind kind) {
+  Count& count = counts_[check];
+  count.kind = kind;
+  return ++count.seen <= kMaxFindingsPerCheck;
+}
+
+void Report::EndFile(const std::string& file) {
+  for (const auto& [check, count] : counts_) {
+    const int more = count.seen - kMaxFindingsPerCheck;
+    if (more <= 0) continue;
+    findings_.push_back(Finding{count.kind, file, "",
+                                "e mais " + Number(static_cast<unsigned long long>(more)) +
+                                    (more == 1 ? " caso" : " casos") + " como os anteriores, não listados"});
+  }
+  counts_.clear();
+}
+
+std::vector<Finding> Report::Take() { return std::move(findings_); }
+
+std::string Shown(std::string_view text) {
+  // A finding is one line: control characters are written out.
+  std::string visible;
+  visible.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      visible += "\\r";
+    } else if (c == '\n') {
+      visible += "\\n";
+    } else if (c == '\t') {
+      visible += "\\t";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      visible += "\\x";
+      visible += kHex[byte >> 4];
+      visible += kHex[byte & 15];
+    } else {
+      visible += c;
+    }
+  }
+  return platform::Utf8From1252(visible);
+}
+
+std::string ShownCut(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return Shown(text);
+  return Shown(text.substr(0, limit)) + "…";
+}
+
+std::string Number(unsigned long long n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
+std::string FileNameIn(const std::string& dataFolder, const std::string& path) {
+  return Shown(std::string_view(path).substr(path.starts_with(dataFolder) ? dataFolder.size() : 0));
+}
+
+namespace {
+
+constexpr std::string_view kSection = "codigos";
+
+// The number of a catalogue key as the reader spells it ("nome" or "arquivo", then 1 to 30
+// without leading zeros); 0 for a key spelled otherwise, -1 for one past the 30th.
+int CatalogueKeyNumber(std::string_view key) {
+  const std::string upper = platform::UpperCase1252(key);
+  std::string_view digits;
+  if (upper.starts_with("NOME")) {
+    digits = std::string_view(upper).substr(4);
+  } else if (upper.starts_with("ARQUIVO")) {
+    digits = std::string_view(upper).substr(7);
+  } else {
+    return 0;
+  }
+  if (digits.find('-') != std::string_view::npos || !IsTopicKey(digits)) return 0;
+  if (digits.size() > 2) return -1;
+  const int n = std::stoi(std::string(digits));
+  return n > kMaxCodes ? -1 : n;
+}
+
+const char* FileStateProblem(platform::FileHead::State state) {
+  switch (state) {
+    case platform::FileHead::State::kMissing:
+      return "não existe";
+    case platform::FileHead::State::kNotRegular:
+      return "não é um arquivo comum";
+    case platform::FileHead::State::kUnreadable:
+      return "não pode ser lido";
+    case platform::FileHead::State::kRegular:
+      break;
+  }
+  return "";
+}
+
+void VerifyCatalogue(const std::string& dataFolder, Report& report) {
+  const std::string path = platform::DataFilePath(dataFolder, "Codigos.ini");
+  const std::string file = FileNameIn(dataFolder, path);
+  const platform::FileHead head = platform::ReadFileHead(path, 0);
+  if (head.state != platform::FileHead::State::kRegular) {
+    report.Add("arquivo", file, "",
+               std::string("o catálogo ") + FileStateProblem(head.state) + ": o leitor não acha código algum");
+    report.EndFile(file);
+    return;
+  }
+  const platform::IniFile catalogue(path);
+  const platform::IniFile::SectionEntries section = catalogue.Entries(kSection);
+  if (section.sections == 0) {
+    report.Add("secao", file, "", "não há seção [codigos]: o leitor não acha código algum");
+    report.EndFile(file);
+    return;
+  }
+  if (section.sections > 1) {
+    report.Add("secao", file, "",
+               "há " + Number(section.sections) + " seções [codigos]: só a primeira é lida, as outras são ignoradas");
+  }
+  for (const platform::IniFile::Entry& entry : section.entries) {
+    const std::string where = "linha " + Number(entry.line);
+    const int n = CatalogueKeyNumber(entry.key);
+    if (n == 0) {
+      report.Add("chave", file, where,
+                 "a chave «" + ShownCut(entry.key) +
+                     "» nunca é lida: o leitor só lê nome1 a nome30 e arquivo1 a arquivo30, sem zeros à "
+                     "esquerda nem brancos");
+    } else if (n < 0) {
+      report.Add("chave", file, where,
+                 "a chave «" + ShownCut(entry.key) + "» passa da 30ª entrada: o leitor lê no máximo 30 códigos");
+    } else if (entry.shadowed) {
+      report.Add("chave", file, where, "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
+    }
+  }
+
+  // The entries as LoadCatalogue reads them.
+  std::unordered_map<std::string, int> seenBases;  // upper-cased, as the files are found
+  int usable = 0;
+  int end = kMaxCodes + 1;
+  for (int n = 1; n <= kMaxCodes; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string name = catalogue.ReadString(kSection, "nome" + number);
+    const std::string base = catalogue.ReadString(kSection, "arquivo" + number);
+    const std::string where = "entrada " + number;
+    if (name.empty()) {
+      if (!base.empty()) {
+        report.Add("entrada", file, where,
+                   "arquivo" + number + " sem nome" + number + ": o catálogo acaba aqui e o código «" + ShownCut(base) +
+                       "» nunca aparece");
+      }
+      end = n;
+      break;
+    }
+    if (base.empty()) {
+      report.Add("entrada", file, where, "nome" + number + " sem arquivo" + number + ": o código não aparece");
+      continue;
+    }
+    if (!IsSafeBaseName(base)) {
+      report.Add("entrada", file, where,
+                 "o nome-base «" + ShownCut(base) + "» aponta para fora da pasta de dados: o leitor o recusa");
+      continue;
+    }
+    if (base.size() > 50) {
+      report.Add("entrada", file, where,
+                 "o nome-base «" + ShownCut(base) + "» tem " + Number(base.size()) + " caracteres, mais que 50");
+    }
+    const auto [seen, fresh] = seenBases.emplace(platform::UpperCase1252(base), n);
+    if (!fresh) {
+      report.Add("entrada", file, where,
+                 "o nome-base «" + ShownCut(base) + "» já está na entrada " + std::to_string(seen->second) +
+                     ": o mesmo código aparece duas vezes");
+      continue;
+    }
+    bool complete = true;
+    for (const char* extension : {".dat", ".idx", ".hdr", ".prc"}) {
+      const std::string codePath = CodeFilePathInFolder(dataFolder, base, extension);
+      const platform::FileHead codeFile = platform::ReadFileHead(codePath, 0);
+      if (codeFile.state == platform::FileHead::State::kRegular) continue;
+      if (codeFile.state != platform::FileHead::State::kUnreadable) complete = false;
+      report.Add("entrada", file, where,
+                 "o arquivo " + FileNameIn(dataFolder, codePath) + " " + FileStateProblem(codeFile.state) +
+                     (codeFile.state == platform::FileHead::State::kUnreadable ? ": o leitor o vê vazio"
+                                                                               : ": o código não aparece"));
+    }
+    if (complete) ++usable;
+  }
+  for (int n = end + 1; n <= kMaxCodes; ++n) {
+    const std::string number = std::to_string(n);
+    if (catalogue.ReadString(kSection, "nome" + number).empty() &&
+        catalogue.ReadString(kSection, "arquivo" + number).empty()) {
+      continue;
+    }
+    report.Add("lacuna", file, "entrada " + number,
+               "vem depois da lacuna na entrada " + std::to_string(end) + ": nunca é lida");
+  }
+  if (usable == 0) {
+    report.Add("vazio", file, "", "nenhum código utilizável: o leitor mostra \"Arquivos de dados não localizados\"");
+  }
+  report.EndFile(file);
+}
+
+}  // namespace
+
+}  // namespace verify
+
+std::vector<Finding> VerifyFolder(const std::string& dataFolder) {
+  verify::Report report;
+  verify::VerifyCatalogue(dataFolder, report);
+  // The codes that the reader lists, each once.
+  std::unordered_set<std::string> checked;
+  for (const CodeEntry& code : LoadCatalogueFromFolder(dataFolder)) {
+    if (checked.insert(platform::UpperCase1252(code.baseName)).second) {
+      verify::VerifyCodeFiles(dataFolder, code.baseName, report);
+    }
+  }
+  return report.Take();
+}
+
+std::vector<Finding> VerifyCode(const std::string& dataFolder, const std::string& baseName) {
+  verify::Report report;
+  verify::VerifyCodeFiles(dataFolder, baseName, report);
+  return report.Take();
+}
+
+}  // namespace qv::datasets
