@@ -15,6 +15,7 @@ std::vector<std::vector<std::string>> WritingCommands() {
       {"codigos", "--help"},
       {"exibe", "--help"},
       {"monta", "--help"},
+      {"verifica", "--help"},
       {"codigos", folder},
       {"arvore", folder, "constituicao"},
       {"topico", folder, "constituicao", "1"},
