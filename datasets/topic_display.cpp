@@ -1,6 +1,7 @@
 #include "datasets/topic_display.h"
 
 #include <string>
+#include <vector>
 
 #include "datasets/topic_text.h"
 
@@ -17,17 +18,15 @@ bool IsBlankLine(std::string_view line) {
 }  // namespace
 
 void RemoveLeadingBlankLines(platform::RichText& richText) {
-  while (richText.LinesCount() > 0 && IsBlankLine(richText.LinesStrings(0))) richText.LinesDelete(0);
+  richText.LinesDeleteFirst(richText.LinesCountLeading(IsBlankLine));
 }
 
 void MarkWord(platform::RichText& richText, std::string_view word) {
-  const std::string text = richText.Text();
-  for (const Range& range : HighlightRanges(text, word)) {
-    richText.SetSelStart(range.start);
-    richText.SetSelLength(range.length);
-    richText.SetSelStyle(platform::FontStyles{.bold = true});
-    richText.SetSelColor(platform::kGreen);
-  }
+  const std::vector<Range> hits = HighlightRanges(richText.Text(), word);
+  std::vector<platform::TextRange> ranges;
+  ranges.reserve(hits.size());
+  for (const Range& hit : hits) ranges.push_back({hit.start, hit.length});
+  richText.SetRangesStyleAndColor(ranges, platform::FontStyles{.bold = true}, platform::kGreen);
 }
 
 void PrepareTopic(platform::RichText& richText, std::string_view topicDocument,

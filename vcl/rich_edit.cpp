@@ -7,6 +7,10 @@
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,6 +19,10 @@ namespace qv::vcl {
 namespace {
 
 constexpr int kTwipsPerInch = 1440;
+constexpr int kFamilyKey = QTextFormat::UserProperty + 1;
+// New font families asked about in one rendering; each costs the font database a search and
+// Qt a font to resolve, and real documents name a handful.
+constexpr int kMaxFamiliesAsked = 64;
 // The control's default tab stops: every half inch.
 constexpr int kDefaultTabTwips = 720;
 
@@ -32,31 +40,50 @@ QFont::StyleHint HintFor(const QString& family) {
   return QFont::SansSerif;
 }
 
-// Character formats of one rendering; a document uses only a handful, so a short list does.
+struct FormatHash {
+  std::size_t operator()(const platform::CharFormat& format) const {
+    const platform::FontStyles& s = format.styles;
+    std::uint64_t key = static_cast<std::uint32_t>(format.font);
+    key = key << 12 ^ static_cast<std::uint32_t>(format.size);
+    key = key << 4 ^ (s.bold ? 1u : 0u) ^ (s.italic ? 2u : 0u) ^ (s.underline ? 4u : 0u) ^ (s.strikeOut ? 8u : 0u);
+    key = key << 25 ^ (format.color ? 1u << 24 | format.color->red << 16 | format.color->green << 8 | format.color->blue
+                                    : 0u);
+    return std::hash<std::uint64_t>()(key);
+  }
+};
+
+// Character formats of one rendering, each made once: a crafted document may use thousands.
 class CharFormats {
  public:
-  explicit CharFormats(QHash<QString, bool>& installedFamilies) : installedFamilies_(installedFamilies) {}
+  CharFormats(const platform::Document& document, QHash<QString, bool>& installedFamilies)
+      : document_(document), installedFamilies_(installedFamilies) {}
 
   const QTextCharFormat& For(const platform::CharFormat& format) {
-    for (const auto& [model, qt] : cache_)
-      if (model == format) return qt;
-    cache_.emplace_back(format, Make(format));
-    return cache_.back().second;
+    auto known = cache_.find(format);
+    if (known == cache_.end()) known = cache_.emplace(format, Make(format)).first;
+    return known->second;
   }
 
  private:
   QTextCharFormat Make(const platform::CharFormat& format) {
     QTextCharFormat qt;
-    if (!format.fontName.empty()) {
-      const QString family = QString::fromStdString(format.fontName);
+    if (const std::string& name = document_.FontName(format); !name.empty()) {
+      const QString family = QString::fromStdString(name);
       const QFont::StyleHint hint = HintFor(family);
-      QStringList families{family};
-      // A font this machine lacks falls back to one of the same kind (serif, sans, fixed).
-      if (!Installed(family))
-        families.append(hint == QFont::TypeWriter ? QStringLiteral("monospace")
-                        : hint == QFont::Serif    ? QStringLiteral("serif")
-                                                  : QStringLiteral("sans-serif"));
+      const QString generic = hint == QFont::TypeWriter ? QStringLiteral("monospace")
+                              : hint == QFont::Serif    ? QStringLiteral("serif")
+                                                        : QStringLiteral("sans-serif");
+      // A font this machine lacks falls back to one of the same kind (serif, sans, fixed); so
+      // does every new family past the first few of a crafted document that names thousands.
+      const std::optional<bool> installed = Installed(family);
+      QStringList families;
+      if (installed) families.append(family);
+      if (!installed.value_or(false)) families.append(generic);
       qt.setFontFamilies(families);
+      // Qt files a format under a hash that counts a family list by its type alone, so formats
+      // differing only in family would all share one slot of its format table; the first name
+      // in a property of ours, which Qt hashes by value, keeps them apart.
+      qt.setProperty(kFamilyKey, families.front());
       qt.setFontStyleHint(hint);
     }
     qt.setFontPointSize(format.size / 2.0);
@@ -69,15 +96,21 @@ class CharFormats {
     return qt;
   }
 
-  // The font database is slow to ask; its answer holds for the life of the control.
-  bool Installed(const QString& family) {
+  // The font database is slow to ask; its answer holds for the life of the control. Nothing
+  // when this rendering has asked about enough families already.
+  std::optional<bool> Installed(const QString& family) {
     auto known = installedFamilies_.constFind(family);
-    if (known == installedFamilies_.constEnd())
+    if (known == installedFamilies_.constEnd()) {
+      if (asked_ == kMaxFamiliesAsked) return std::nullopt;
+      ++asked_;
       known = installedFamilies_.insert(family, QFontDatabase::hasFamily(family));
+    }
     return known.value();
   }
 
-  std::vector<std::pair<platform::CharFormat, QTextCharFormat>> cache_;
+  const platform::Document& document_;
+  std::unordered_map<platform::CharFormat, QTextCharFormat, FormatHash> cache_;
+  int asked_ = 0;
   QHash<QString, bool>& installedFamilies_;
 };
 
@@ -251,7 +284,7 @@ void TRichEdit::RenderDocument() {
   QTextDocument* doc = document();
   doc->clear();
   const int dpi = logicalDpiX();
-  CharFormats formats(installedFamilies_);
+  CharFormats formats(engine_.document(), installedFamilies_);
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   QTextCharFormat last;

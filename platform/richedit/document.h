@@ -31,9 +31,10 @@ struct FontStyles {
   friend bool operator==(const FontStyles&, const FontStyles&) = default;
 };
 
-// Character format of a run.
+// Character format of a run. The font is a place in the document's font table, so that a
+// run costs the same whatever the name, and formats compare in constant time.
 struct CharFormat {
-  std::string fontName;      // UTF-8; empty when the document names no font
+  int font = 0;              // index into Document::fonts; 0 is the empty name (no font named)
   int size = 24;             // half-points (24 = 12 pt), 1 to 3276
   FontStyles styles;         // bold, italic, underline, strike-out
   std::optional<Rgb> color;  // nothing = automatic (the window's text colour)
@@ -70,10 +71,19 @@ struct Paragraph {
   friend bool operator==(const Paragraph&, const Paragraph&) = default;
 };
 
+// Font names are cut to this many UTF-16 code units, the usual limit of a face name.
+inline constexpr std::size_t kMaxFontNameUnits = 31;
+
 // A whole document: never fewer than one paragraph (an empty document is one empty paragraph).
 struct Document {
   std::vector<Paragraph> paragraphs{Paragraph{}};
-  friend bool operator==(const Document&, const Document&) = default;
+  // Font names (UTF-8), each once; the first is the empty name.
+  std::vector<std::string> fonts{std::string()};
+
+  // The name of a run's font; empty for an index outside the table.
+  const std::string& FontName(const CharFormat& format) const;
+  // Equal text, formats and font names; where a name stands in the table does not matter.
+  friend bool operator==(const Document&, const Document&);
 };
 
 // The RTF reader: never fails, never throws; input that does not start with "{\rtf" is read

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/ansi.h"
 #include "platform/files.h"
@@ -114,6 +117,57 @@ std::pair<int, int> PieceRange(const Paragraph& paragraph, int piece) {
   return {start, at};
 }
 
+// The paragraph's runs again, with units in `marks` (sorted, not overlapping [from, to)
+// stretches) changed by `change`; one pass, neighbours of one format joined.
+template <typename Change>
+void RestyleUnits(Paragraph& paragraph, const std::vector<std::pair<int, int>>& marks, const Change& change) {
+  std::vector<Run> out;
+  out.reserve(paragraph.runs.size() + 2 * marks.size());
+  int at = 0;
+  std::size_t m = 0;
+  for (Run& run : paragraph.runs) {
+    const int size = static_cast<int>(run.text.size());
+    int s = 0;
+    while (s < size) {
+      while (m < marks.size() && marks[m].second <= at + s) ++m;
+      int end = size;
+      bool marked = false;
+      if (m < marks.size()) {
+        marked = marks[m].first <= at + s;
+        end = std::min(size, (marked ? marks[m].second : marks[m].first) - at);
+      }
+      Run piece = s == 0 && end == size
+                      ? std::move(run)
+                      : Run{run.text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s)), run.format};
+      if (marked) change(piece.format);
+      AppendRun(out, std::move(piece));
+      s = end;
+    }
+    at += size;
+  }
+  paragraph.runs = std::move(out);
+}
+
+// Each font name once in the table, the empty name first; runs pointing outside the table
+// get the empty name.
+void TidyFonts(Document& document) {
+  std::vector<std::string> table{std::string()};
+  std::unordered_map<std::string_view, int> places{{std::string_view(), 0}};
+  std::vector<int> moved(document.fonts.size(), 0);
+  for (std::size_t i = 0; i < document.fonts.size(); ++i) {
+    const auto [place, added] = places.try_emplace(document.fonts[i], static_cast<int>(table.size()));
+    if (added) table.push_back(document.fonts[i]);
+    moved[i] = place->second;
+  }
+  for (Paragraph& paragraph : document.paragraphs) {
+    for (Run& run : paragraph.runs) {
+      const auto font = static_cast<std::size_t>(run.format.font);
+      run.format.font = run.format.font >= 0 && font < moved.size() ? moved[font] : 0;
+    }
+  }
+  document.fonts = std::move(table);
+}
+
 std::string Units1252(const Paragraph& paragraph, int from, int to) {
   std::string out;
   int at = 0;
@@ -149,6 +203,7 @@ void RichText::LoadPlainText(std::string_view text1252) { SetDocument(DocumentFr
 
 void RichText::SetText(std::string_view text1252) {
   Document document = DocumentFromPlainText(text1252);
+  document.fonts = document_.fonts;
   const Paragraph& first = document_.paragraphs.front();
   const CharFormat format = first.runs.empty() ? CharFormat{} : first.runs.front().format;
   for (Paragraph& paragraph : document.paragraphs) {
@@ -223,6 +278,51 @@ void RichText::LinesDelete(int index) {
   Reindex();
 }
 
+int RichText::LinesCountLeading(bool (*keep)(std::string_view line)) const {
+  const int limit = LinesCount();
+  int count = 0;
+  std::string line;
+  for (const Paragraph& paragraph : document_.paragraphs) {
+    line.clear();
+    for (const Run& run : paragraph.runs) {
+      for (const char16_t unit : run.text) {
+        if (unit != u'\v') {
+          line += Byte1252(unit);
+          continue;
+        }
+        if (count >= limit || !keep(line)) return count;
+        ++count;
+        line.clear();
+      }
+    }
+    if (count >= limit || !keep(line)) return count;
+    ++count;
+  }
+  return count;
+}
+
+void RichText::LinesDeleteFirst(int count) {
+  if (count <= 0) return;
+  auto& paragraphs = document_.paragraphs;
+  if (count >= totalLines_) {
+    // Every line: the paragraphs before the last go whole, the last keeps its format only.
+    paragraphs.erase(paragraphs.begin(), paragraphs.end() - 1);
+    paragraphs.back().runs.clear();
+  } else {
+    // Deleting the whole of a paragraph that is not the last leaves the next one as it was.
+    const Line line = LineAt(count);
+    paragraphs.erase(paragraphs.begin(), paragraphs.begin() + line.paragraph);
+    if (line.piece > 0) {
+      Paragraph& first = paragraphs.front();
+      ReworkUnits(first, 0, PieceRange(first, line.piece).first, nullptr, nullptr);
+      if (first.runs.capacity() > 2 * first.runs.size()) first.runs.shrink_to_fit();
+    }
+  }
+  // What a mass of deleted lines held goes back to the heap.
+  if (paragraphs.capacity() > 2 * paragraphs.size()) paragraphs.shrink_to_fit();
+  Reindex();
+}
+
 std::string RichText::Text() const {
   std::string out;
   out.reserve(static_cast<std::size_t>(textLength_));
@@ -267,6 +367,83 @@ void RichText::SetSelColor(std::optional<Rgb> color) {
       &color);
 }
 
+void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, FontStyles styles,
+                                      std::optional<Rgb> color) {
+  if (ranges.empty()) return;
+  // The ranges clamped as SetSelStart and SetSelLength clamp them, as [from, to) positions,
+  // sorted and with overlapping or touching ones joined: the characters they cover are the same.
+  std::vector<std::pair<int, int>> spans;
+  spans.reserve(ranges.size());
+  for (const TextRange& range : ranges) {
+    selStart_ = std::clamp(range.start, 0, textLength_);
+    selLength_ = std::clamp(range.length, 0, textLength_ - selStart_);
+    if (selLength_ > 0) spans.emplace_back(selStart_, selStart_ + selLength_);
+  }
+  if (!std::is_sorted(spans.begin(), spans.end())) std::sort(spans.begin(), spans.end());
+  std::size_t joined = 0;
+  for (const auto& span : spans) {
+    if (joined > 0 && span.first <= spans[joined - 1].second) {
+      spans[joined - 1].second = std::max(spans[joined - 1].second, span.second);
+    } else {
+      spans[joined++] = span;
+    }
+  }
+  spans.resize(joined);
+
+  // Positions to places as PlaceOf has them, by one cursor that only moves forward.
+  const std::size_t count = paragraphs_.size();
+  std::size_t p = 0;
+  std::size_t run = 0;
+  std::size_t inRun = 0;
+  int at = 0;
+  int unit = 0;
+  auto placeOf = [&](int position) {
+    while (p + 1 < count && paragraphs_[p + 1].start <= position) {
+      ++p;
+      run = inRun = 0;
+      at = unit = 0;
+    }
+    const ParagraphIndex& index = paragraphs_[p];
+    const int offset = position - index.start;
+    if (index.lineBreaks == 0) return Place{static_cast<int>(p), std::clamp(offset, 0, index.units)};
+    const std::vector<Run>& runs = document_.paragraphs[p].runs;
+    while (unit < index.units && at < offset) {
+      at += runs[run].text[inRun] == u'\v' ? 2 : 1;
+      ++unit;
+      if (++inRun == runs[run].text.size()) {
+        ++run;
+        inRun = 0;
+      }
+    }
+    return Place{static_cast<int>(p), unit};
+  };
+
+  // Each paragraph is rebuilt once, with all its marked stretches.
+  const auto change = [&](CharFormat& format) {
+    format.styles = styles;
+    format.color = color;
+  };
+  std::vector<std::pair<int, int>> marks;
+  int marksOf = -1;
+  auto mark = [&](int paragraph, int from, int to) {
+    if (from >= to) return;
+    if (paragraph != marksOf) {
+      if (!marks.empty()) RestyleUnits(document_.paragraphs[static_cast<std::size_t>(marksOf)], marks, change);
+      marks.clear();
+      marksOf = paragraph;
+    }
+    marks.emplace_back(from, to);
+  };
+  for (const auto& [from, to] : spans) {
+    const Place a = placeOf(from);
+    const Place b = placeOf(to);
+    for (int q = a.paragraph; q <= b.paragraph; ++q) {
+      mark(q, q == a.paragraph ? a.offset : 0, q == b.paragraph ? b.offset : paragraphs_[static_cast<std::size_t>(q)].units);
+    }
+  }
+  if (!marks.empty()) RestyleUnits(document_.paragraphs[static_cast<std::size_t>(marksOf)], marks, change);
+}
+
 CharFormat RichText::SelFormat() const {
   const int position = selLength_ == 0 && selStart_ > 0 ? selStart_ - 1 : selStart_;
   const Place place = PlaceOf(position);
@@ -284,7 +461,8 @@ void RichText::Clear() { SetDocument(Document{}); }
 void RichText::SetDocument(Document document) {
   document_ = std::move(document);
   if (document_.paragraphs.empty()) document_.paragraphs.emplace_back();
-  // A model from elsewhere may hold empty runs or neighbours of one format.
+  // A model from elsewhere may hold empty runs, neighbours of one format or a font twice.
+  TidyFonts(document_);
   for (Paragraph& paragraph : document_.paragraphs) JoinRuns(paragraph.runs, 0, paragraph.runs.size());
   selStart_ = 0;
   selLength_ = 0;
@@ -294,6 +472,7 @@ void RichText::SetDocument(Document document) {
 void RichText::Reindex() {
   const std::size_t count = document_.paragraphs.size();
   paragraphs_.resize(count);
+  if (paragraphs_.capacity() > 2 * count) paragraphs_.shrink_to_fit();
   int position = 0;
   int line = 0;
   for (std::size_t p = 0; p < count; ++p) {

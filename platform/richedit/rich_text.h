@@ -14,6 +14,12 @@
 
 namespace qv::platform {
 
+// A stretch of positions, as SelStart and SelLength take them.
+struct TextRange {
+  int start = 0;
+  int length = 0;
+};
+
 class RichText {
  public:
   // Replaces the content by the RTF (or plain text) in the file; false (content unchanged)
@@ -39,6 +45,11 @@ class RichText {
   std::string LinesStrings(int index) const;
   // Lines.Delete: removes line `index` with its break (the last line: its characters).
   void LinesDelete(int index);
+  // How many lines from the first on `keep` holds true for (given each line as LinesStrings
+  // has it), counting no further than LinesCount; one pass over the content.
+  int LinesCountLeading(bool (*keep)(std::string_view line)) const;
+  // The same as `count` times LinesDelete(0), in one pass.
+  void LinesDeleteFirst(int count);
 
   // The whole plain text, line breaks as CR LF.
   std::string Text() const;
@@ -55,6 +66,9 @@ class RichText {
   void SetSelStyle(FontStyles styles);
   // SelAttributes.Color: the selected characters take this colour (nothing = automatic).
   void SetSelColor(std::optional<Rgb> color);
+  // For each range in turn, the same as selecting it and setting SelAttributes.Style and
+  // SelAttributes.Color, in one pass over the content; the last range stays selected.
+  void SetRangesStyleAndColor(const std::vector<TextRange>& ranges, FontStyles styles, std::optional<Rgb> color);
   // The format of the first selected character (of the one before the caret when empty).
   CharFormat SelFormat() const;
 

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <map>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ansi.h"
@@ -227,6 +228,7 @@ class Reader {
 
   Document Read() {
     document_.paragraphs.assign(1, Paragraph{});
+    document_.fonts.assign(1, std::string());
     pos_ = 0;
     // The first byte is the document's opening brace.
     if (!in_.empty() && in_[0] == '{') {
@@ -576,7 +578,7 @@ class Reader {
   void FlushRun() {
     if (pending_.empty()) return;
     CharFormat format;
-    format.fontName = FontName(pendingChars_.font);
+    format.font = FontIndex(pendingChars_.font);
     format.size = pendingChars_.size;
     format.styles = pendingChars_.styles;
     if (pendingChars_.color > 0 && static_cast<std::size_t>(pendingChars_.color) < colors_.size()) {
@@ -591,11 +593,11 @@ class Reader {
     pending_.clear();
   }
 
-  const std::string& FontName(int font) const {
-    static const std::string kNone;
+  // The place in the document's font table of the font the RTF numbers `font`.
+  int FontIndex(int font) const {
     auto it = fonts_.find(font);
     if (it == fonts_.end()) it = fonts_.find(defaultFont_);
-    return it == fonts_.end() ? kNone : it->second;
+    return it == fonts_.end() ? 0 : it->second;
   }
 
   void EndParagraph() {
@@ -618,14 +620,24 @@ class Reader {
     if (state_.dest != Dest::kFontTable || !fontPending_) return;
     if (unit == u';') {
       CommitFont();
-    } else if (unit >= 0x20) {
-      fontName_.push_back(unit);
+    } else if (unit >= 0x20 && fontName_.size() <= kMaxFontNameUnits) {
+      fontName_.push_back(unit);  // one beyond the limit, to see whether a pair is cut
     }
   }
 
   void CommitFont() {
     if (!fontPending_) return;
-    fonts_.emplace(fontNumber_, Utf8FromUtf16(fontName_));
+    if (fontName_.size() > kMaxFontNameUnits) {
+      const bool pairCut = fontName_[kMaxFontNameUnits - 1] >= 0xD800 && fontName_[kMaxFontNameUnits - 1] < 0xDC00 &&
+                           fontName_[kMaxFontNameUnits] >= 0xDC00 && fontName_[kMaxFontNameUnits] < 0xE000;
+      fontName_.resize(pairCut ? kMaxFontNameUnits - 1 : kMaxFontNameUnits);
+    }
+    if (!fonts_.contains(fontNumber_)) {
+      std::vector<std::string>& table = document_.fonts;
+      const auto [name, added] = names_.try_emplace(Utf8FromUtf16(fontName_), static_cast<int>(table.size()));
+      if (added) table.push_back(name->first);
+      fonts_.emplace(fontNumber_, name->second);
+    }
     fontPending_ = false;
     fontName_.clear();
   }
@@ -639,7 +651,8 @@ class Reader {
   std::size_t unkeptDepth_ = 0;
   int fallbackToSkip_ = 0;
 
-  std::map<int, std::string> fonts_;
+  std::unordered_map<int, int> fonts_;               // RTF font number -> place in the table
+  std::unordered_map<std::string, int> names_{{"", 0}};  // font name -> place in the table
   int defaultFont_ = 0;
   bool fontPending_ = false;
   int fontNumber_ = 0;
@@ -664,6 +677,9 @@ Document ReadRtf(std::string_view rtf) {
 Document DocumentFromPlainText(std::string_view text1252) {
   const std::array<char16_t, 256>& codePage = CodePage();
   Document document;
+  // One paragraph per line end at most: the table is made once, not grown by doubling.
+  document.paragraphs.reserve(1 + static_cast<std::size_t>(std::count_if(
+                                      text1252.begin(), text1252.end(), [](char c) { return c == '\r' || c == '\n'; })));
   std::u16string line;
   auto endLine = [&] {
     if (!line.empty()) document.paragraphs.back().runs.push_back(Run{line, CharFormat{}});

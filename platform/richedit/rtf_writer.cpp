@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/richedit/document.h"
@@ -30,7 +32,7 @@ class Writer {
       out_ += "{\\f";
       Number(static_cast<long long>(i));
       out_ += "\\fnil\\fcharset0 ";
-      const std::u16string name = Utf16FromUtf8(fonts_[i]);
+      const std::u16string name = Utf16FromUtf8(*fonts_[i]);
       Text(name);
       out_ += ";}";
     }
@@ -55,17 +57,34 @@ class Writer {
   }
 
  private:
+  static std::uint32_t Key(const Rgb& color) {
+    return static_cast<std::uint32_t>(color.red) << 16 | static_cast<std::uint32_t>(color.green) << 8 | color.blue;
+  }
+
+  // The fonts and colours the runs use, numbered in the order of first use: each run asks a
+  // table by index or a hash map, never a list.
   void CollectTables() {
+    fontNumbers_.assign(document_.fonts.size() + 1, -1);  // the last: indices outside the table
+    std::unordered_map<std::string_view, int> byName;
     for (const Paragraph& paragraph : document_.paragraphs) {
       for (const Run& run : paragraph.runs) {
-        if (std::find(fonts_.begin(), fonts_.end(), run.format.fontName) == fonts_.end()) {
-          fonts_.push_back(run.format.fontName);
+        int& number = fontNumbers_[FontSlot(run.format)];
+        if (number < 0) {
+          const std::string& name = document_.FontName(run.format);
+          const auto [it, added] = byName.try_emplace(name, static_cast<int>(fonts_.size()));
+          if (added) fonts_.push_back(&name);
+          number = it->second;
         }
-        if (run.format.color && std::find(colors_.begin(), colors_.end(), *run.format.color) == colors_.end()) {
+        if (run.format.color && colorNumbers_.try_emplace(Key(*run.format.color), static_cast<int>(colors_.size()) + 1).second) {
           colors_.push_back(*run.format.color);
         }
       }
     }
+  }
+
+  std::size_t FontSlot(const CharFormat& format) const {
+    const auto font = static_cast<std::size_t>(format.font);
+    return format.font >= 0 && font < document_.fonts.size() ? font : document_.fonts.size();
   }
 
   void ParagraphPart(const Paragraph& paragraph) {
@@ -93,7 +112,7 @@ class Writer {
     for (const Run& run : paragraph.runs) {
       const CharFormat& chars = run.format;
       out_ += "\\plain\\f";
-      Number(std::find(fonts_.begin(), fonts_.end(), chars.fontName) - fonts_.begin());
+      Number(fontNumbers_[FontSlot(chars)]);
       out_ += "\\fs";
       Number(chars.size);
       if (chars.styles.bold) out_ += "\\b";
@@ -102,7 +121,7 @@ class Writer {
       if (chars.styles.strikeOut) out_ += "\\strike";
       if (chars.color) {
         out_ += "\\cf";
-        Number(std::find(colors_.begin(), colors_.end(), *chars.color) - colors_.begin() + 1);
+        Number(colorNumbers_.at(Key(*chars.color)));
       }
       out_ += ' ';
       Text(run.text);
@@ -151,8 +170,10 @@ class Writer {
   }
 
   const Document& document_;
-  std::vector<std::string> fonts_;
+  std::vector<const std::string*> fonts_;  // the font table written, in number order
+  std::vector<int> fontNumbers_;           // place in the document's table -> number written
   std::vector<Rgb> colors_;
+  std::unordered_map<std::uint32_t, int> colorNumbers_;
   std::string out_;
 };
 

@@ -152,7 +152,7 @@ TEST_F(Monta, BoldItalicAndIndentationReachTheView) {
   EXPECT_EQ(document.paragraphs[0].format.leftIndent, 0);
   EXPECT_GT(document.paragraphs[1].format.leftIndent, 0);
   EXPECT_GT(document.paragraphs[2].format.leftIndent, document.paragraphs[1].format.leftIndent);
-  EXPECT_EQ(document.paragraphs[0].runs[0].format.fontName, "Times New Roman");
+  EXPECT_EQ(document.FontName(document.paragraphs[0].runs[0].format), "Times New Roman");
 }
 
 struct ConventionCase {

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "datasets/topic_text.h"
 #include "platform/richedit/document.h"
+#include "tests/support/random_rtf.h"
 
 namespace qv::datasets {
 namespace {
@@ -50,7 +53,8 @@ TEST(Trim, KeepsTheFormatsOfWhatStays) {
   ASSERT_EQ(rich.document().paragraphs.size(), 2u);
   const platform::Run& run = rich.document().paragraphs[0].runs.at(0);
   EXPECT_EQ(run.text, u"T\u00EDtulo");
-  EXPECT_EQ(run.format, (CharFormat{"Times", 28, {false, true, false, false}, {}}));
+  EXPECT_EQ(rich.document().FontName(run.format), "Times");
+  EXPECT_EQ(run.format, (CharFormat{run.format.font, 28, {false, true, false, false}, {}}));
 }
 
 TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
@@ -60,7 +64,7 @@ TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
   const std::vector<Range> hits = HighlightRanges(rich.Text(), "lei");
   ASSERT_EQ(hits.size(), 5u);
 
-  const CharFormat marked{"Arial", 20, {true, false, false, false}, kGreen};
+  const CharFormat marked{0, 20, {true, false, false, false}, kGreen};
   std::vector<std::u16string> markedTexts;
   for (const platform::Run& run : rich.document().paragraphs.at(0).runs) {
     if (run.format.color == kGreen) {
@@ -72,7 +76,8 @@ TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
   }
   EXPECT_EQ(markedTexts, (std::vector<std::u16string>{u"Lei", u"lei", u"LEI", u"lei", u"lEi"}));
   const platform::Run& first = rich.document().paragraphs[0].runs[0];
-  EXPECT_EQ(first.format, (CharFormat{"Times", 28, {true, false, false, false}, kGreen}));
+  EXPECT_EQ(rich.document().FontName(first.format), "Times");
+  EXPECT_EQ(first.format, (CharFormat{first.format.font, 28, {true, false, false, false}, kGreen}));
   // What follows a hit keeps its own format.
   EXPECT_EQ(rich.document().paragraphs[0].runs[3].text, u"s");
   EXPECT_TRUE(rich.document().paragraphs[0].runs[3].format.styles.strikeOut);
@@ -110,6 +115,43 @@ TEST(Mark, AccentsMatterButCaseDoesNot) {
     if (run.format.color == kGreen) marked.push_back(run.text);
   }
   EXPECT_EQ(marked, (std::vector<std::u16string>{u"A\u00C7\u00C3O", u"a\u00E7\u00E3o"}));
+}
+
+bool Blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Topics that open with random blank lines, line breaks and spaces: the display road gives the
+// document that deleting line 0 while it is blank, then marking hit by hit, gives.
+TEST(Display, AtOnceAsLineByLineAndHitByHit) {
+  std::mt19937 random(1988);
+  const std::vector<std::string> blanks = {"\\par ", "\\line ", " ", "\\tab ", "\\b  ", "\\pard\\qr "};
+  const std::vector<std::string> words = {"a", "lei", "A ", " ", "\xE7"};
+  for (int round = 0; round < 300; ++round) {
+    std::string body;
+    for (int i = static_cast<int>(random() % 12); i > 0; --i) body += blanks[random() % blanks.size()];
+    body += test::RandomRtfBody(random, static_cast<int>(random() % 60));
+    const std::string document = kHeader + body + "}";
+    const std::string& word = words[random() % words.size()];
+
+    RichText slow;
+    slow.LoadFromString(document);
+    while (slow.LinesCount() > 0 && Blank(slow.LinesStrings(0))) slow.LinesDelete(0);
+    RichText fast;
+    PrepareTopic(fast, document, std::nullopt);
+    ASSERT_EQ(fast.document(), slow.document()) << body;
+
+    for (const Range& hit : HighlightRanges(slow.Text(), word)) {
+      slow.SetSelStart(hit.start);
+      slow.SetSelLength(hit.length);
+      slow.SetSelStyle(FontStyles{.bold = true});
+      slow.SetSelColor(kGreen);
+    }
+    MarkWord(fast, word);
+    ASSERT_EQ(fast.document(), slow.document()) << body << " / " << word;
+    EXPECT_EQ(fast.SelStart(), slow.SelStart());
+    EXPECT_EQ(fast.SelLength(), slow.SelLength());
+  }
 }
 
 TEST(Display, ErrorDocumentShowsBoldFourteenPoints) {

@@ -62,7 +62,7 @@ TEST(Interop, LibreOffice) {
   EXPECT_EQ(FormatOf(document, "riscado").styles, (FontStyles{false, false, false, true}));
   EXPECT_EQ(FormatOf(document, "verde").color, kGreen);
   EXPECT_FALSE(FormatOf(document, "Texto com").color.has_value());
-  EXPECT_EQ(FormatOf(document, "Texto com").fontName, "DejaVu Serif");
+  EXPECT_EQ(document.FontName(FormatOf(document, "Texto com")), "DejaVu Serif");
 }
 
 TEST(Interop, Pandoc) {
@@ -74,7 +74,7 @@ TEST(Interop, Pandoc) {
   const Document& document = rich.document();
   EXPECT_EQ(FormatOf(document, "Título").styles, kBold);
   EXPECT_EQ(FormatOf(document, "Título").size, 36);
-  EXPECT_EQ(FormatOf(document, "Título").fontName, "Helvetica");
+  EXPECT_EQ(document.FontName(FormatOf(document, "Título")), "Helvetica");
   EXPECT_EQ(FormatOf(document, "negrito").styles, kBold);
   EXPECT_EQ(FormatOf(document, "itálico").styles, kItalic);
   EXPECT_EQ(FormatOf(document, "Um parágrafo").styles, FontStyles{});
@@ -91,7 +91,7 @@ TEST(Interop, Enscript) {
   EXPECT_EQ(FormatOf(document, "/* Coment").color, (Rgb{178, 34, 34}));
   EXPECT_EQ(FormatOf(document, "int").styles, kBold);
   EXPECT_EQ(FormatOf(document, "int").color, (Rgb{34, 139, 34}));
-  EXPECT_EQ(FormatOf(document, "int").fontName, "Courier New");
+  EXPECT_EQ(document.FontName(FormatOf(document, "int")), "Courier New");
 }
 
 // Runs a program and waits for it, its output dropped. True when it exits with 0.

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
 #include "platform/richedit/document.h"
 #include "platform/richedit/rich_text.h"
+#include "tests/support/random_rtf.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -93,7 +97,7 @@ TEST(Reader, CharacterFormats) {
       R"(\b yes\b0  nope})");
   const CharFormat* plain = FormatOf(document, u"plain");
   ASSERT_NE(plain, nullptr);
-  EXPECT_EQ(plain->fontName, "Arial");
+  EXPECT_EQ(document.FontName(*plain), "Arial");
   EXPECT_EQ(plain->size, 24);
   EXPECT_EQ(plain->styles, FontStyles{});
   EXPECT_FALSE(plain->color.has_value());
@@ -119,10 +123,10 @@ TEST(Reader, CharacterFormats) {
     ASSERT_NE(format, nullptr);
     EXPECT_EQ(format->styles, expect.styles) << std::string(expect.text.begin(), expect.text.end());
   }
-  EXPECT_EQ(FormatOf(document, u"times")->fontName, "Times New Roman");
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"times")), "Times New Roman");
   EXPECT_EQ(FormatOf(document, u"times")->size, 28);
-  EXPECT_EQ(FormatOf(document, u"accent")->fontName, "Sans S\xC3\xA9rif");
-  EXPECT_EQ(FormatOf(document, u"missing")->fontName, "Arial");
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"accent")), "Sans S\xC3\xA9rif");
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"missing")), "Arial");
   EXPECT_EQ(FormatOf(document, u"red")->color, (Rgb{255, 0, 0}));
   EXPECT_EQ(FormatOf(document, u"green")->color, kGreen);
   EXPECT_TRUE(FormatOf(document, u"green")->styles.bold);
@@ -132,10 +136,53 @@ TEST(Reader, CharacterFormats) {
 TEST(Reader, FontTableWithoutGroupsAndAbsurdSizes) {
   const Document document = ReadRtf(
       R"({\rtf1{\fonttbl\f0\fswiss Helvetica;\f1\fmodern Courier;}\f1\fs-99999999999 a\fs99999999999 b\fs0 c})");
-  EXPECT_EQ(FormatOf(document, u"a")->fontName, "Courier");
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"a")), "Courier");
   EXPECT_EQ(FormatOf(document, u"a")->size, 24);
   EXPECT_EQ(FormatOf(document, u"b")->size, 3276);
   EXPECT_EQ(FormatOf(document, u"c")->size, 24);
+}
+
+// A face name is at most 31 characters; a longer one is cut there, or before a character that
+// takes two code units and would be cut in half.
+TEST(Reader, FontNamesAreCutToThirtyOneUnits) {
+  const std::string longName(40, 'N');
+  const std::string pairAtCut = std::string(30, 'P') + "\\u55357?\\u56832?tail";
+  const Document document = ReadRtf("{\\rtf1{\\fonttbl{\\f0 " + longName + ";}{\\f1 " + pairAtCut +
+                                    ";}{\\f2 " + std::string(31, 'E') + ";}}\\f0 a\\f1 b\\f2 c}");
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"a")), std::string(31, 'N'));
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"b")), std::string(30, 'P'));
+  EXPECT_EQ(document.FontName(*FormatOf(document, u"c")), std::string(31, 'E'));
+  EXPECT_EQ(ReadRtf(WriteRtf(document)), document);
+}
+
+// A name the size of the whole input and many runs: the table holds the name once.
+TEST(Reader, RunsShareOneFontName) {
+  std::string rtf = "{\\rtf1{\\fonttbl{\\f0 " + std::string(100'000, 'A') + ";}{\\f1 " +
+                    std::string(100'000, 'A') + "B;}}";
+  for (int i = 0; i < 1000; ++i) rtf += "\\f0\\b a\\f1\\b0 a";
+  const Document document = ReadRtf(rtf + "}");
+  EXPECT_EQ(document.fonts, (std::vector<std::string>{"", std::string(31, 'A')}));
+  ASSERT_EQ(document.paragraphs[0].runs.size(), 2000u);
+  for (const platform::Run& run : document.paragraphs[0].runs) EXPECT_EQ(document.FontName(run.format), std::string(31, 'A'));
+}
+
+// Thousands of fonts and colours, each run with its own: the writer numbers them in order of
+// first use and the reader finds each again.
+TEST(Writer, ManyFontsAndColoursRoundTrip) {
+  std::string rtf = "{\\rtf1{\\fonttbl";
+  for (int i = 0; i < 3000; ++i) rtf += "{\\f" + std::to_string(3000 - i) + " F" + std::to_string(i) + ";}";
+  rtf += "}{\\colortbl;";
+  for (int i = 0; i < 3000; ++i) rtf += "\\red" + std::to_string(i % 256) + "\\green" + std::to_string(i / 256) + ";";
+  rtf += "}";
+  for (int i = 0; i < 3000; ++i) rtf += "\\f" + std::to_string(3000 - i) + "\\cf" + std::to_string(i + 1) + " x";
+  const Document document = ReadRtf(rtf + "}");
+  const std::vector<platform::Run>& runs = document.paragraphs.at(0).runs;
+  ASSERT_EQ(runs.size(), 3000u);
+  EXPECT_EQ(document.FontName(runs[2999].format), "F2999");
+  EXPECT_EQ(runs[2999].format.color, (Rgb{2999 % 256, 2999 / 256, 0}));
+  const std::string written = WriteRtf(document);
+  EXPECT_NE(written.find("{\\f2999\\fnil\\fcharset0 F2999;}"), std::string::npos);
+  EXPECT_EQ(ReadRtf(written), document);
 }
 
 TEST(Reader, ParagraphFormats) {
@@ -171,7 +218,7 @@ TEST(Reader, ErrorDocumentIsBoldFourteenPoints) {
   EXPECT_EQ(run.text, u"Erro no arquivo de dados");
   EXPECT_EQ(run.format.size, 28);
   EXPECT_EQ(run.format.styles, (FontStyles{true, false, false, false}));
-  EXPECT_EQ(run.format.fontName, "Arial");
+  EXPECT_EQ(document.FontName(run.format), "Arial");
 }
 
 // Input that would trip a careless reader; each must load without a crash, hang or leak.
@@ -215,21 +262,23 @@ TEST(Reader, TakesAnything) {
   EXPECT_EQ(Plain(ReadRtf(std::string("{\\rtf1 a\0b}", 11))), u"ab");
   EXPECT_EQ(Plain(ReadRtf("{\\rtf1 \\uc99999999999 \\u65 abc")), u"A");
   EXPECT_EQ(Plain(ReadRtf("{\\rtf1 {\\fonttbl{\\f-5 Neg;}}\\f-5 x\\f2147483647 y}")), u"xy");
-  EXPECT_EQ(FormatOf(ReadRtf("{\\rtf1 {\\fonttbl{\\f0 Unterminated}}\\f0 x}"), u"x")->fontName, "Unterminated");
+  const Document unterminated = ReadRtf("{\\rtf1 {\\fonttbl{\\f0 Unterminated}}\\f0 x}");
+  EXPECT_EQ(unterminated.FontName(*FormatOf(unterminated, u"x")), "Unterminated");
 }
 
 Document Sample() {
   Document document;
   document.paragraphs.clear();
+  document.fonts = {"", "Times New Roman", "Arial", "Sans S\xC3\xA9rif \xE2\x82\xAC"};
   Paragraph first;
   first.format = {Alignment::kCenter, 720, -360, 240, 120, 60};
-  first.runs.push_back({u"T\u00EDtulo {com} \\ chaves", {"Times New Roman", 32, {true, false, false, false}, {}}});
-  first.runs.push_back({u" \u20AC\u2011\u0394\U0001F600", {"Arial", 20, {false, true, true, true}, kGreen}});
+  first.runs.push_back({u"T\u00EDtulo {com} \\ chaves", {1, 32, {true, false, false, false}, {}}});
+  first.runs.push_back({u" \u20AC\u2011\u0394\U0001F600", {2, 20, {false, true, true, true}, kGreen}});
   document.paragraphs.push_back(first);
   Paragraph second;
   second.format.alignment = Alignment::kJustify;
-  second.runs.push_back({u"one\vtwo\tthree\u00A0\u00AD;", {"", 24, {}, Rgb{1, 2, 3}}});
-  second.runs.push_back({u" 12 digits", {"Sans S\xC3\xA9rif \xE2\x82\xAC", 1, {}, {}}});
+  second.runs.push_back({u"one\vtwo\tthree\u00A0\u00AD;", {0, 24, {}, Rgb{1, 2, 3}}});
+  second.runs.push_back({u" 12 digits", {3, 1, {}, {}}});
   document.paragraphs.push_back(second);
   document.paragraphs.push_back(Paragraph{});
   Paragraph last;
@@ -338,14 +387,14 @@ TEST(RichText, SelectionFormatsCountBreaksAsTwo) {
     rich.SetSelColor(kGreen);
   }
   const Document& document = rich.document();
-  const CharFormat marked{"", 24, {true, false, false, false}, kGreen};
+  const CharFormat marked{0, 24, {true, false, false, false}, kGreen};
   ASSERT_EQ(document.paragraphs.size(), 2u);
   const std::vector<platform::Run>& first = document.paragraphs[0].runs;
   ASSERT_EQ(first.size(), 4u);
   EXPECT_EQ(first[0], (platform::Run{u"Lei", marked}));
   EXPECT_EQ(first[1].text, u" das\v");
   EXPECT_EQ(first[2], (platform::Run{u"lei", marked}));
-  EXPECT_EQ(first[3], (platform::Run{u"s", {"", 24, {false, false, false, true}, {}}}));
+  EXPECT_EQ(first[3], (platform::Run{u"s", {0, 24, {false, false, false, true}, {}}}));
   const std::vector<platform::Run>& second = document.paragraphs[1].runs;
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(second[0].text, u"nova ");
@@ -380,6 +429,65 @@ TEST(RichText, SelectionSpansParagraphsAndIsClamped) {
   EXPECT_FALSE(rich.document().paragraphs[1].runs[0].format.styles.bold);
 }
 
+// Random documents and random ranges (unsorted, overlapping, touching, clamped): marking them
+// all at once leaves the same document and selection as selecting and formatting each in turn.
+TEST(RichText, RangesFormattedAtOnceAsOneByOne) {
+  std::mt19937 random(20261214);
+  for (int round = 0; round < 400; ++round) {
+    RichText slow;
+    slow.LoadFromString(test::RandomRtf(random, 1 + round % 80));
+    RichText fast = slow;
+    const int length = slow.TextLength();
+    std::uniform_int_distribution<int> start(-2, length + 2);
+    std::uniform_int_distribution<int> size(-1, round % 3 == 0 ? length : 6);
+    std::vector<TextRange> ranges(random() % 16);
+    for (TextRange& range : ranges) range = {start(random), size(random)};
+    if (round % 2 == 0) std::sort(ranges.begin(), ranges.end(), [](auto& a, auto& b) { return a.start < b.start; });
+    const FontStyles styles{(random() & 1) != 0, (random() & 2) != 0, (random() & 4) != 0, false};
+    const std::optional<Rgb> color = round % 4 == 3 ? std::nullopt : std::optional<Rgb>(kGreen);
+
+    for (const TextRange& range : ranges) {
+      slow.SetSelStart(range.start);
+      slow.SetSelLength(range.length);
+      slow.SetSelStyle(styles);
+      slow.SetSelColor(color);
+    }
+    fast.SetRangesStyleAndColor(ranges, styles, color);
+    ASSERT_EQ(fast.document(), slow.document()) << "round " << round;
+    EXPECT_EQ(fast.SelStart(), slow.SelStart());
+    EXPECT_EQ(fast.SelLength(), slow.SelLength());
+    EXPECT_EQ(fast.Text(), slow.Text());
+  }
+}
+
+bool Blank(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Deleting the first lines at once leaves what deleting line 0 that many times leaves, and the
+// leading lines are counted as asking each line in turn counts them.
+TEST(RichText, FirstLinesDeletedAtOnceAsOneByOne) {
+  std::mt19937 random(1914);
+  for (int round = 0; round < 400; ++round) {
+    RichText slow;
+    slow.LoadFromString(test::RandomRtf(random, 1 + round % 80));
+    RichText fast = slow;
+
+    int blank = 0;
+    while (blank < slow.LinesCount() && Blank(slow.LinesStrings(blank))) ++blank;
+    EXPECT_EQ(slow.LinesCountLeading(Blank), blank) << "round " << round;
+    EXPECT_EQ(slow.LinesCountLeading([](std::string_view) { return true; }), slow.LinesCount());
+
+    const int count = static_cast<int>(random() % static_cast<unsigned>(slow.LinesCount() + 3)) - 1;
+    for (int i = 0; i < count; ++i) slow.LinesDelete(0);
+    fast.LinesDeleteFirst(count);
+    ASSERT_EQ(fast.document(), slow.document()) << "round " << round;
+    EXPECT_EQ(fast.LinesCount(), slow.LinesCount());
+    EXPECT_EQ(fast.Text(), slow.Text());
+    EXPECT_EQ(fast.TextLength(), static_cast<int>(fast.Text().size()));
+  }
+}
+
 TEST(RichText, UpperCaseAndSetText) {
   RichText rich;
   rich.LoadPlainText("a\xE7\xE3o \xFF\x9A\xF7 lei\r\nx");
@@ -395,7 +503,8 @@ TEST(RichText, UpperCaseAndSetText) {
 
 TEST(RichText, SetDocumentTidiesRuns) {
   Document document;
-  const CharFormat bold{"Arial", 20, {true, false, false, false}, {}};
+  document.fonts = {"", "Arial"};
+  const CharFormat bold{1, 20, {true, false, false, false}, {}};
   document.paragraphs[0].runs = {{u"", {}}, {u"a", bold}, {u"b", bold}, {u"", {}}, {u"c", {}}};
   document.paragraphs.push_back(Paragraph{{}, {{u"", bold}}});
   RichText rich;
@@ -406,6 +515,26 @@ TEST(RichText, SetDocumentTidiesRuns) {
   EXPECT_EQ(rich.LinesCount(), 1);
   rich.SetDocument(Document{{}});
   EXPECT_EQ(rich.document(), Document{});
+}
+
+// A model from elsewhere may name a font twice or point outside its table: runs that show the
+// same are joined, and the table names each font once.
+TEST(RichText, SetDocumentTidiesTheFontTable) {
+  Document document;
+  document.fonts = {"Arial", "", "Arial", "Times"};
+  document.paragraphs[0].runs = {{u"a", {0, 24, {}, {}}}, {u"b", {2, 24, {}, {}}}, {u"c", {1, 24, {}, {}}},
+                                 {u"d", {9, 24, {}, {}}}, {u"e", {-1, 24, {}, {}}}, {u"f", {3, 24, {}, {}}}};
+  RichText rich;
+  rich.SetDocument(document);
+  const Document& tidy = rich.document();
+  EXPECT_EQ(tidy.fonts, (std::vector<std::string>{"", "Arial", "Times"}));
+  ASSERT_EQ(tidy.paragraphs[0].runs.size(), 3u);
+  EXPECT_EQ(tidy.paragraphs[0].runs[0].text, u"ab");
+  EXPECT_EQ(tidy.FontName(tidy.paragraphs[0].runs[0].format), "Arial");
+  EXPECT_EQ(tidy.paragraphs[0].runs[1].text, u"cde");
+  EXPECT_EQ(tidy.paragraphs[0].runs[1].format.font, 0);
+  EXPECT_EQ(tidy.FontName(tidy.paragraphs[0].runs[2].format), "Times");
+  EXPECT_EQ(ReadRtf(WriteRtf(tidy)), tidy);
 }
 
 TEST(RichText, FilesLoadAndSave) {

@@ -73,6 +73,25 @@ TEST_F(RichEditTest, RendersCharacterFormats) {
   EXPECT_EQ(FormatAt(edit, "mono").fontStyleHint(), QFont::TypeWriter);
 }
 
+// A crafted document naming a hundred fonts this machine lacks: the first few keep their name
+// before the fallback, every later new one is drawn in the fallback alone.
+TEST_F(RichEditTest, ASixtyFifthNewFamilyIsDrawnInItsKind) {
+  std::string rtf = R"({\rtf1{\fonttbl)";
+  for (int i = 0; i < 100; ++i) rtf += "{\\f" + std::to_string(i) + " Missing Face " + std::to_string(i) + ";}";
+  rtf += "}";
+  for (int i = 0; i < 100; ++i) rtf += "\\f" + std::to_string(i) + " w" + std::to_string(i) + "x ";
+  Load(rtf + "}");
+  for (const int i : {0, 63}) {
+    const QString name = QStringLiteral("Missing Face %1").arg(i);
+    EXPECT_EQ(FormatAt(edit, QStringLiteral("w%1x").arg(i)).fontFamilies().toStringList(),
+              (QStringList{name, QStringLiteral("sans-serif")}));
+  }
+  for (const int i : {64, 99}) {
+    EXPECT_EQ(FormatAt(edit, QStringLiteral("w%1x").arg(i)).fontFamilies().toStringList(),
+              QStringList{QStringLiteral("sans-serif")});
+  }
+}
+
 TEST_F(RichEditTest, RendersParagraphFormats) {
   Load(kFormatted);
   EXPECT_EQ(BlockWith(edit, "plain").blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);

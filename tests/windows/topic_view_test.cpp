@@ -124,7 +124,7 @@ TEST_F(TopicViewTest, InSearchModeEveryHitIsBoldAloneAndGreen) {
       const platform::CharFormat format = FormatAt(position);
       EXPECT_EQ(format.styles, (platform::FontStyles{.bold = true}));
       EXPECT_EQ(format.color, platform::kGreen);
-      EXPECT_EQ(format.fontName, "Arial");
+      EXPECT_EQ(window->Texto->Engine().document().FontName(format), "Arial");
       EXPECT_EQ(format.size, 20);
     }
   }
