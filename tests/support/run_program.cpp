@@ -10,7 +10,8 @@ extern char** environ;
 
 namespace qv::test {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& givenOutPath) {
   // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
   const TempDir scratch;
   const std::string outPath = scratch.Path() + "out";
@@ -22,7 +23,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (givenOutPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, givenOutPath.c_str(), O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   ProgramRun run;
@@ -31,13 +36,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (spawned != 0) return run;
   int wstatus = 0;
   if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = scratch.Read("out");
+  if (givenOutPath.empty()) run.out = scratch.Read("out");
   run.err = scratch.Read("err");
   return run;
 }
 
-ProgramRun RunQuorvelaDados(const std::vector<std::string>& args) {
-  return RunProgram(std::string(QV_BIN_DIR) + "/quorvela-dados", args);
+ProgramRun RunQuorvelaDados(const std::vector<std::string>& args, const std::string& outPath) {
+  return RunProgram(std::string(QV_BIN_DIR) + "/quorvela-dados", args, outPath);
 }
 
 }  // namespace qv::test
