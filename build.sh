@@ -27,7 +27,7 @@ run_tests() {
   cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQV_SANITIZE=ON -DQV_WERROR=ON
   cmake --build build/test -j "$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build/test --output-on-failure -j "$jobs"
-  scripts/fuzz.sh "${QV_FUZZ_SECONDS:-25}"
+  scripts/fuzz.sh "${QV_FUZZ_SECONDS:-100}"  # seconds in all, shared out among the targets
 }
 
 windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 wine)

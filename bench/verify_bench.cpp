@@ -1,4 +1,4 @@
-// quorvela-dados verifica over a generated code of N and 4N bytes of data text, and over hostile
+// quorvela-dados verifica over a generated code of N and 4N bytes of data text (4N near the limit), and over hostile
 // folders of the same sizes: a large flat index, a data text made only of deep markers, markers and
 // marker lines of one long run of key characters, deeply nested braces, and a flood of stray "[".
 #include <benchmark/benchmark.h>
@@ -30,7 +30,8 @@ void BM_VerifyGeneratedCode(benchmark::State& state) {
   state.counters["findings"] = static_cast<double>(findings);
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
 }
-BENCHMARK(BM_VerifyGeneratedCode)->Arg(256 << 10)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+// 800 KB of bodies and their markers keep the data text just under the reader's limit.
+BENCHMARK(BM_VerifyGeneratedCode)->Arg(200'000)->Arg(800'000)->Unit(benchmark::kMillisecond);
 
 enum Hostile { kFlatIndex, kDeepMarkers, kLongRuns, kNestedBraces, kStrayBrackets };
 

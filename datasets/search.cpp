@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "datasets/plain_search.h"
+#include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/os.h"
 
@@ -34,6 +36,11 @@ class WordFinder {
     nextHit_ = FindPlain(buffer_, word_);
   }
 
+  // Lines that all lie in `text`.
+  WordFinder(std::string_view text, std::string_view word) : word_(word), buffer_(text) {
+    if (!word_.empty()) nextHit_ = FindPlain(buffer_, word_);
+  }
+
   bool In(std::string_view line) {
     if (word_.empty() || line.size() < word_.size()) return false;
     if (buffer_.data() == nullptr) return FindPlain(line, word_) != std::string_view::npos;
@@ -49,9 +56,22 @@ class WordFinder {
   std::size_t nextHit_ = std::string_view::npos;
 };
 
+// A key of more components names no topic a list can show; cutting it first bounds the
+// lookups below at kMaxLevels, whatever the length of a marker line.
+std::string_view FirstComponents(std::string_view key) {
+  std::size_t at = 0;
+  for (int dashes = 0; dashes < kMaxLevels; ++dashes) {
+    at = key.find('-', at);
+    if (at == std::string_view::npos) return key;
+    ++at;
+  }
+  return key.substr(0, at - 1);
+}
+
 // The index's key for a found line's topic: the key itself, else the longest of its shorter
 // forms cut at a "-" that has a title; nothing when none has.
 bool ResolveKey(const DataSet& dataSet, std::string_view key, SearchEntry& entry) {
+  key = FirstComponents(key);
   while (!key.empty()) {
     std::string title = TopicTitle(dataSet, key);
     if (!title.empty()) {
@@ -64,6 +84,76 @@ bool ResolveKey(const DataSet& dataSet, std::string_view key, SearchEntry& entry
   }
   return false;
 }
+
+// One run of the scan, fed one line at a time.
+class Scan {
+ public:
+  Scan(const DataSet& dataSet, WordFinder& finder, const ProgressCall& progress, const EntryCall& entry)
+      : dataSet_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
+
+  void Line(int index, std::string_view line) {
+    if (progress_) progress_(index);
+    if (line.empty()) return;
+    if (line.front() == '[') {
+      currentKey_ = line.substr(1);
+      topicHit_ = false;
+      return;
+    }
+    if (topicHit_ || !finder_.In(line)) return;
+
+    topicHit_ = true;
+    SearchEntry found;
+    if (!ResolveKey(dataSet_, currentKey_, found)) return;
+    found.number = static_cast<int>(results_.size()) + 1;
+    results_.push_back(std::move(found));
+    if (entry_) entry_(results_.back());
+  }
+
+  SearchResults Results() { return std::move(results_); }
+
+ private:
+  const DataSet& dataSet_;
+  WordFinder& finder_;
+  const ProgressCall& progress_;
+  const EntryCall& entry_;
+  SearchResults results_;
+  std::string_view currentKey_;
+  bool topicHit_ = false;
+};
+
+// Walks the lines of a text by the rules of SplitLines without keeping them; the next CR and
+// the next LF are each found once and kept until a line passes them.
+class LineCursor {
+ public:
+  explicit LineCursor(std::string_view text)
+      : at_(text.data()), end_(text.data() + text.size()), nextCr_(Find(at_, '\r')), nextLf_(Find(at_, '\n')) {}
+
+  bool Next(std::string_view& line) {
+    if (at_ >= end_) return false;
+    if (nextCr_ < at_) nextCr_ = Find(at_, '\r');
+    if (nextLf_ < at_) nextLf_ = Find(at_, '\n');
+    const char* const lineEnd = nextCr_ < nextLf_ ? nextCr_ : nextLf_;
+    line = std::string_view(at_, static_cast<std::size_t>(lineEnd - at_));
+    if (lineEnd == end_) {
+      at_ = end_;
+    } else {
+      at_ = (*lineEnd == '\r' && lineEnd + 1 < end_ && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
+    }
+    return true;
+  }
+
+ private:
+  const char* Find(const char* from, char ch) const {
+    if (from >= end_) return end_;
+    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end_ - from));
+    return hit == nullptr ? end_ : static_cast<const char*>(hit);
+  }
+
+  const char* at_;
+  const char* end_;
+  const char* nextCr_;
+  const char* nextLf_;
+};
 
 }  // namespace
 
@@ -92,30 +182,30 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
 
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
                           const ProgressCall& progress, const EntryCall& entry) {
-  SearchResults results;
-  std::string_view currentKey;
-  bool topicHit = false;
   WordFinder finder(lines, word);
+  Scan scan(dataSet, finder, progress, entry);
+  for (std::size_t index = 0; index < lines.size(); ++index) scan.Line(static_cast<int>(index), lines[index]);
+  return scan.Results();
+}
 
-  for (std::size_t index = 0; index < lines.size(); ++index) {
-    if (progress) progress(static_cast<int>(index));
-    const std::string_view line = lines[index];
-    if (line.empty()) continue;
-    if (line.front() == '[') {
-      currentKey = line.substr(1);
-      topicHit = false;
-      continue;
-    }
-    if (topicHit || !finder.In(line)) continue;
+CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, const DataSet& dataSet,
+                      const CodeSearchCalls& calls) {
+  std::optional<platform::FileText> text = platform::ReadFileText(searchTextPath, platform::kMaxTextFileBytes);
+  if (!text || text->end == platform::TextEnd::kLimit) return {CodeSearchEnd::kUnreadable, {}};
+  std::string& upper = text->bytes;
+  platform::UpperCase1252InPlace(upper);
+  const std::string upperWord = platform::UpperCase1252(word);
 
-    topicHit = true;
-    SearchEntry found;
-    if (!ResolveKey(dataSet, currentKey, found)) continue;
-    found.number = static_cast<int>(results.size()) + 1;
-    results.push_back(std::move(found));
-    if (entry) entry(results.back());
-  }
-  return results;
+  int lineCount = 0;
+  std::string_view line;
+  for (LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
+  if (calls.ready && !calls.ready(lineCount)) return {CodeSearchEnd::kStopped, {}};
+
+  WordFinder finder(upper, upperWord);
+  Scan scan(dataSet, finder, calls.progress, calls.entry);
+  int index = 0;
+  for (LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
+  return {CodeSearchEnd::kScanned, scan.Results()};
 }
 
 std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "datasets/verify.h"
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -116,12 +117,18 @@ const char* FileStateProblem(platform::FileHead::State state) {
 void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   const std::string path = platform::DataFilePath(dataFolder, "Codigos.ini");
   const std::string file = FileNameIn(dataFolder, path);
-  const platform::FileHead head = platform::ReadFileHead(path, 0);
+  const platform::FileHead head = platform::ReadFileHead(path, kVerifyReadCap);
   if (head.state != platform::FileHead::State::kRegular) {
     report.Add("arquivo", file, "",
                std::string("o catálogo ") + FileStateProblem(head.state) + ": o leitor não acha código algum");
     report.EndFile(file);
     return;
+  }
+  if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
+    report.Add("zero", file,
+               "linha " + Number(1 + static_cast<unsigned long long>(
+                                         std::count(head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
+               "byte zero: o leitor não lê nada do catálogo depois dele");
   }
   const platform::IniFile catalogue(path);
   const platform::IniFile::SectionEntries section = catalogue.Entries(kSection);

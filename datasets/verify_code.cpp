@@ -370,10 +370,12 @@ void CheckHeader(Code& code, Report& report) {
   });
   if (low < 0 || final != 1) {
     report.Add("grupos", file, "", [&] {
-      return std::string(low < 0 || final < 1
-                             ? std::string("fecha o grupo do documento: o texto dos tópicos fica fora dele")
-                             : "deixa " + Number(static_cast<unsigned long long>(final)) +
-                                   " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar");
+      if (low < 0) return std::string("fecha com «}» um grupo que não abriu: o documento acaba ali");
+      if (final < 1) {
+        return std::string("fecha o grupo do documento, ou não o abre: o texto dos tópicos fica fora dele");
+      }
+      return "deixa " + Number(static_cast<unsigned long long>(final)) +
+             " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar";
     });
   }
 }

@@ -30,23 +30,84 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// The byte of each code unit up to U+2122 (the highest the code page holds) that is not
+// ASCII; 0 where the code page holds none.
+constexpr std::size_t kUnitTableSize = 0x2200;
+
+constexpr std::array<std::uint8_t, kUnitTableSize> MakeUnitTable() {
+  std::array<std::uint8_t, kUnitTableSize> table{};
+  for (std::size_t b = 0xA0; b < 0x100; ++b) table[b] = static_cast<std::uint8_t>(b);
+  for (std::size_t k = 0; k < kHighControls.size(); ++k) table[kHighControls[k]] = static_cast<std::uint8_t>(0x80 + k);
+  return table;
+}
+
+constexpr std::array<std::uint8_t, kUnitTableSize> kUnitBytes = MakeUnitTable();
+
+}  // namespace
+
+char UpperChar1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
+
+std::string UpperCase1252(std::string_view text) {
+  std::string result(text);
+  UpperCase1252InPlace(result);
+  return result;
+}
+
+void UpperCase1252InPlace(std::string& text) {
+  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+}
+
+char32_t CodePointFrom1252(unsigned char byte) {
+  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
+  return byte;
+}
+
+int CodeUnitTo1252(char16_t unit) {
+  if (unit < 0x80) return unit;
+  if (unit >= kUnitTableSize || kUnitBytes[unit] == 0) return -1;
+  return kUnitBytes[unit];
+}
+
+std::optional<unsigned char> CodePointTo1252(char32_t codePoint) {
+  if (codePoint > 0xFFFF) return std::nullopt;
+  const int byte = CodeUnitTo1252(static_cast<char16_t>(codePoint));
+  if (byte < 0) return std::nullopt;
+  return static_cast<unsigned char>(byte);
+}
+
+std::string Utf16To1252(std::u16string_view text, char replacement) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    // A character beyond the Basic Multilingual Plane is one character: one replacement.
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
+    const int byte = CodeUnitTo1252(unit);
+    out.push_back(byte < 0 ? replacement : static_cast<char>(byte));
+  }
+  return out;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out.push_back(static_cast<char>(cp));
   } else if (cp < 0x800) {
     out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    // Every code point of the code page lies in the Basic Multilingual Plane.
+  } else if (cp < 0x10000) {
     out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
     out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
   }
 }
 
-}  // namespace
-
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
+std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i, bool allowSurrogates) {
+  if (i >= s.size()) return std::nullopt;
   const auto lead = static_cast<unsigned char>(s[i]);
   if (lead < 0x80) {
     ++i;
@@ -72,38 +133,13 @@ std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i) {
   }
   if (s.size() - i <= static_cast<std::size_t>(extra)) return std::nullopt;
   for (int k = 1; k <= extra; ++k) {
-    const auto next = static_cast<unsigned char>(s[i + k]);
+    const auto next = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
     if ((next & 0xC0) != 0x80) return std::nullopt;
     cp = (cp << 6) | (next & 0x3F);
   }
-  if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
+  if (cp < minimum || cp > 0x10FFFF || (!allowSurrogates && cp >= 0xD800 && cp <= 0xDFFF)) return std::nullopt;
   i += static_cast<std::size_t>(extra) + 1;
   return cp;
-}
-
-char UpperChar1252(char c) { return static_cast<char>(kUpper[static_cast<unsigned char>(c)]); }
-
-std::string UpperCase1252(std::string_view text) {
-  std::string result(text);
-  UpperCase1252InPlace(result);
-  return result;
-}
-
-void UpperCase1252InPlace(std::string& text) {
-  for (char& c : text) c = static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
-}
-
-char32_t CodePointFrom1252(unsigned char byte) {
-  if (byte >= 0x80 && byte <= 0x9F) return kHighControls[byte - 0x80];
-  return byte;
-}
-
-std::optional<unsigned char> CodePointTo1252(char32_t codePoint) {
-  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<unsigned char>(codePoint);
-  for (std::size_t k = 0; k < kHighControls.size(); ++k) {
-    if (kHighControls[k] == codePoint) return static_cast<unsigned char>(0x80 + k);
-  }
-  return std::nullopt;
 }
 
 std::string Utf8From1252(std::string_view text) {

@@ -17,10 +17,19 @@ void UpperCase1252InPlace(std::string& text);
 char32_t CodePointFrom1252(unsigned char byte);
 // The Windows-1252 byte of a code point, or nothing when the code page cannot hold it.
 std::optional<unsigned char> CodePointTo1252(char32_t codePoint);
+// The same for a UTF-16 code unit, -1 when the code page cannot hold it.
+int CodeUnitTo1252(char16_t unit);
+// UTF-16 text in Windows-1252; each character the code page cannot hold (a pair of
+// surrogates is one character) becomes `replacement`.
+std::string Utf16To1252(std::u16string_view text, char replacement);
 
-// Decodes the UTF-8 character at `i` and moves `i` past it; nothing (and `i` unchanged) for a
-// malformed, overlong, surrogate or out-of-range sequence.
-std::optional<char32_t> DecodeUtf8(std::string_view s, std::size_t& i);
+// The one UTF-8 decoder: the code point at `i`, which then moves past it; nothing, with `i`
+// unchanged, for a malformed, overlong, surrogate or out-of-range sequence. With
+// `allowSurrogates` an encoded surrogate is decoded like any code point, so that a lone one
+// can travel through UTF-8.
+std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i, bool allowSurrogates = false);
+// Appends the UTF-8 form of a code point (a surrogate included).
+void AppendUtf8(std::string& out, char32_t codePoint);
 
 std::string Utf8From1252(std::string_view text);
 // Nothing when the text is not valid UTF-8 or holds a character Windows-1252 cannot hold.

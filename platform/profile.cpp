@@ -78,9 +78,9 @@ struct IniFile::Parsed {
   struct Section {
     std::unordered_map<std::string, Key, NameHash, std::equal_to<>> keys;  // folded name; the first wins
     std::size_t longestKey = 0;
-    std::string name;                           // folded
-    std::vector<std::size_t> keyLines;          // every key line, in file order
-    std::size_t lastLine = 0;                   // last non-blank line of the section, header included
+    std::string name;                   // folded
+    std::vector<std::size_t> keyLines;  // every key line, in file order
+    std::size_t lastLine = 0;           // last non-blank line of the section, header included
   };
 
   std::vector<std::string> lines;                             // the file's lines without their line ends
@@ -180,8 +180,8 @@ IniFile::SectionEntries IniFile::Entries(std::string_view section) const {
     const std::string_view key = Trim(line.substr(0, equals));
     const std::string_view value = WholeValue(line.substr(equals + 1));
     const auto read = target.keys.find(Fold(key));
-    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)),
-                                   value.size(), read == target.keys.end() || read->second.line != i});
+    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)), value.size(),
+                                   read == target.keys.end() || read->second.line != i});
   }
   return result;
 }

@@ -43,8 +43,7 @@ int CmdArvore(Args args) {
   const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(folder, base);
   std::string out;
   PrintSubtree(dataSet, "", out);
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  return kExitOk;
+  return WriteOut("arvore", out);
 }
 
 }  // namespace qv::tools

@@ -35,11 +35,14 @@ int CmdCodigos(Args args) {
     std::fprintf(stderr, "quorvela-dados codigos: nenhum código utilizável em %s\n", folder.c_str());
     return kExitUnusable;
   }
+  std::string out;
   for (const datasets::CodeEntry& code : codes) {
-    std::printf("%s\t%s\n", platform::Utf8From1252(code.displayName).c_str(),
-                platform::Utf8From1252(code.baseName).c_str());
+    out += platform::Utf8From1252(code.displayName);
+    out += '\t';
+    out += platform::Utf8From1252(code.baseName);
+    out += '\n';
   }
-  return kExitOk;
+  return WriteOut("codigos", out);
 }
 
 }  // namespace qv::tools

@@ -34,10 +34,7 @@ int Usage() {
 }  // namespace
 
 int CmdExibe(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
+  if (AsksForHelp(args)) return WriteOut({}, kHelp);
   std::vector<std::string_view> positional;
   std::optional<std::string_view> mark;
   bool plainText = false;
@@ -84,11 +81,7 @@ int CmdExibe(Args args) {
   datasets::PrepareTopic(richText, document,
                          word ? std::optional<std::string_view>(*word) : std::optional<std::string_view>());
   const std::string out = plainText ? platform::Utf8From1252(richText.Text()) : richText.SaveToString();
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvela-dados exibe: falha ao escrever na saída padrão\n");
-    return kExitUnusable;
-  }
-  return kExitOk;
+  return WriteOut("exibe", out);
 }
 
 }  // namespace qv::tools

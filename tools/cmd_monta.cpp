@@ -5,6 +5,7 @@
 
 #include "datasets/dataset_writer.h"
 #include "platform/ansi.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
@@ -33,10 +34,7 @@ int Usage() {
 }  // namespace
 
 int CmdMonta(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
+  if (AsksForHelp(args)) return WriteOut({}, kHelp);
   std::vector<std::string_view> positional;
   std::optional<std::string> name;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -72,9 +70,9 @@ int CmdMonta(Args args) {
     std::fprintf(stderr, "quorvela-dados monta: %s\n", result.error.c_str());
     return kExitUnusable;
   }
-  std::printf("%s: %zu tópicos, código %d do catálogo (%s)\n", request.baseName.c_str(), result.topicCount,
-              result.catalogueNumber, result.displayName.c_str());
-  return kExitOk;
+  // The code is made; a failed report of it still fails the command, as every write does.
+  return WriteOut("monta", request.baseName + ": " + std::to_string(result.topicCount) + " tópicos, código " +
+                               std::to_string(result.catalogueNumber) + " do catálogo (" + result.displayName + ")\n");
 }
 
 }  // namespace qv::tools

@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -7,7 +6,6 @@
 #include "datasets/dataset.h"
 #include "datasets/search.h"
 #include "platform/ansi.h"
-#include "platform/files.h"
 #include "platform/profile.h"
 #include "tools/code_folder.h"
 #include "tools/commands.h"
@@ -23,8 +21,8 @@ constexpr const char* kHelp =
     "dentro de palavras maiores, e só dentro de uma linha. Cada tópico encontrado é levado à\n"
     "chave mais próxima que o índice tem e escrito numa linha: o número do resultado, uma\n"
     "tabulação, a chave, uma tabulação e o título. Sem resultado, nada é escrito.\n\n"
-    "Saída: 0 com ou sem resultados; 1 quando a pasta ou o código não pode ser usado; 2 em erro\n"
-    "de uso.\n";
+    "Saída: 0 com ou sem resultados; 1 quando a pasta ou o código não pode ser usado ou o texto\n"
+    "de busca não pode ser lido (até 64 MiB); 2 em erro de uso.\n";
 
 }  // namespace
 
@@ -34,33 +32,29 @@ int CmdProcura(Args args) {
   if (const int status = CheckCodeFolder("procura", args[0], args[1], folder); status != kExitOk) return status;
 
   // A word holding a character that Windows-1252 cannot hold stands in no data set.
-  std::optional<std::string> word = platform::Utf8To1252(args[2]);
-  if (!word) return kExitOk;
-  platform::UpperCase1252InPlace(*word);
-
+  const std::optional<std::string> word = platform::Utf8To1252(args[2]);
   const std::string base(args[1]);
+  // The search needs the index alone.
   datasets::DataSet dataSet;
   dataSet.indexIni = std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(folder, base, ".idx"));
-  // The search text has no size limit of its own.
-  std::string text = platform::ReadWholeFile(datasets::CodeFilePathInFolder(folder, base, ".prc"),
-                                             std::numeric_limits<std::size_t>::max());
-  platform::UpperCase1252InPlace(text);
-  const std::vector<std::string_view> lines = datasets::SplitLines(text);
+  // The reader's own road, so that the tool answers what the reader shows.
+  const datasets::CodeSearch search =
+      datasets::SearchCode(datasets::CodeFilePathInFolder(folder, base, ".prc"), word.value_or(""), dataSet, {});
+  if (search.end != datasets::CodeSearchEnd::kScanned) {
+    std::fprintf(stderr, "quorvela-dados procura: erro na leitura do texto de procura %s.prc\n", base.c_str());
+    return kExitUnusable;
+  }
 
   std::string out;
-  datasets::ScanForWord(lines, *word, dataSet, nullptr, [&out](const datasets::SearchEntry& entry) {
+  for (const datasets::SearchEntry& entry : search.results) {
     out += std::to_string(entry.number);
     out += '\t';
     out += platform::Utf8From1252(entry.key);
     out += '\t';
     out += platform::Utf8From1252(entry.title);
     out += '\n';
-  });
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvela-dados procura: falha ao escrever na saída padrão\n");
-    return kExitUnusable;
   }
-  return kExitOk;
+  return WriteOut("procura", out);
 }
 
 }  // namespace qv::tools

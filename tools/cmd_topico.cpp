@@ -36,11 +36,7 @@ int CmdTopico(Args args) {
 
   const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(folder, std::string(args[1]));
   const std::string document = datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, *key);
-  if (std::fwrite(document.data(), 1, document.size(), stdout) != document.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvela-dados topico: falha ao escrever na saída padrão\n");
-    return kExitUnusable;
-  }
-  return kExitOk;
+  return WriteOut("topico", document);
 }
 
 }  // namespace qv::tools

@@ -5,6 +5,7 @@
 
 #include "datasets/catalogue.h"
 #include "datasets/verify.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace qv::tools {
@@ -42,10 +43,7 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 int CmdVerifica(Args args) {
-  if (AsksForHelp(args)) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
+  if (AsksForHelp(args)) return WriteOut({}, kHelp);
   if (args.empty() || args.size() > 2 || args[0].empty() || args[0].starts_with("-") ||
       (args.size() == 2 && (args[1].empty() || args[1].starts_with("-")))) {
     std::fputs(kHelp, stderr);
@@ -82,10 +80,7 @@ int CmdVerifica(Args args) {
   } else {
     out += Count(problems, "problema", "problemas") + " e " + Count(warnings, "aviso", "avisos") + ".\n";
   }
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "quorvela-dados verifica: falha ao escrever na saída padrão\n");
-    return kExitUnusable;
-  }
+  if (WriteOut("verifica", out) != kExitOk) return kExitUnusable;
   return problems == 0 ? kExitOk : kExitUnusable;
 }
 

@@ -10,11 +10,15 @@
 
 namespace qv::tools {
 
+int WriteOut(std::string_view command, std::string_view bytes) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return kExitOk;
+  const std::string name = command.empty() ? std::string() : " " + std::string(command);
+  std::fprintf(stderr, "quorvela-dados%s: falha ao escrever na saída padrão\n", name.c_str());
+  return kExitUnusable;
+}
+
 std::optional<int> CheckUsage(Args args, std::size_t positional, const char* help) {
-  if (AsksForHelp(args)) {
-    std::fputs(help, stdout);
-    return kExitOk;
-  }
+  if (AsksForHelp(args)) return WriteOut({}, help);
   bool usable = args.size() == positional && !args.empty() && !args[0].empty();
   for (std::size_t i = 0; usable && i < std::min<std::size_t>(positional, 2); ++i) usable = !args[i].starts_with("-");
   if (usable) return std::nullopt;

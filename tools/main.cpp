@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/os.h"
+#include "tools/code_folder.h"
 #include "tools/commands.h"
 
 namespace {
@@ -24,16 +26,18 @@ constexpr Command kCommands[] = {
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
 };
 
-void PrintHelp(std::FILE* out) {
-  std::fprintf(out,
-               "Uso: quorvela-dados COMANDO [ARGUMENTOS]\n"
-               "Ferramenta para quem publica e confere conjuntos de dados do Quorvela.\n\n"
-               "Comandos:\n");
+std::string HelpText() {
+  std::string text =
+      "Uso: quorvela-dados COMANDO [ARGUMENTOS]\n"
+      "Ferramenta para quem publica e confere conjuntos de dados do Quorvela.\n\n"
+      "Comandos:\n";
   for (const Command& command : kCommands) {
-    std::fprintf(out, "  %-9.*s %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
-                 static_cast<int>(command.summary.size()), command.summary.data());
+    std::string name(command.name);
+    name.resize(std::max<std::size_t>(name.size(), 9), ' ');
+    text += "  " + name + " " + std::string(command.summary) + "\n";
   }
-  std::fprintf(out, "\nUse \"quorvela-dados COMANDO --help\" para a ajuda de um comando.\n");
+  text += "\nUse \"quorvela-dados COMANDO --help\" para a ajuda de um comando.\n";
+  return text;
 }
 
 }  // namespace
@@ -43,18 +47,15 @@ int main(int argc, char** argv) {
   const std::vector<std::string> argStrings = qv::platform::os::Arguments(argc, argv);
   const std::vector<std::string_view> args(argStrings.begin(), argStrings.end());
   if (args.empty()) {
-    PrintHelp(stderr);
+    std::fputs(HelpText().c_str(), stderr);
     return qv::tools::kExitUsage;
   }
-  if (args[0] == "--help" || args[0] == "-h" || args[0] == "ajuda") {
-    PrintHelp(stdout);
-    return qv::tools::kExitOk;
-  }
+  if (args[0] == "--help" || args[0] == "-h" || args[0] == "ajuda") return qv::tools::WriteOut({}, HelpText());
   for (const Command& command : kCommands) {
     if (args[0] == command.name) return command.run(qv::tools::Args(args).subspan(1));
   }
   std::fprintf(stderr, "quorvela-dados: comando desconhecido: %.*s\n\n", static_cast<int>(args[0].size()),
                args[0].data());
-  PrintHelp(stderr);
+  std::fputs(HelpText().c_str(), stderr);
   return qv::tools::kExitUsage;
 }

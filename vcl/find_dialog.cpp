@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/richedit/unicode.h"
+#include "platform/ansi.h"
 
 namespace qv::vcl {
 
@@ -63,19 +63,7 @@ QString TFindDialog::FindText() const { return field_->text(); }
 
 void TFindDialog::SetFindText(const QString& text) { field_->setText(text.left(kMaxLength)); }
 
-std::string TFindDialog::FindText1252() const {
-  const QString text = field_->text();
-  std::string result;
-  result.reserve(static_cast<std::size_t>(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    // A character beyond the BMP is one character, so one "?".
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    const int byte = platform::CodeUnitTo1252(c.unicode());
-    result.push_back(byte < 0 ? '?' : static_cast<char>(byte));
-  }
-  return result;
-}
+std::string TFindDialog::FindText1252() const { return platform::Utf16To1252(field_->text().toStdU16String(), '?'); }
 
 // Esc, the cancel button and the close box all end here.
 void TFindDialog::reject() {

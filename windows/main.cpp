@@ -13,9 +13,7 @@
 #include <QTextDocument>
 #include <QWindow>
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
-#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -69,26 +67,6 @@ QString FromAnsi(const std::string& text) { return QString::fromStdString(platfo
 const QString kCaptionProcurar = QStringLiteral("&Procurar palavra");
 const QString kTitleTree = QStringLiteral(" - Procura por tópicos");
 const QString kCaptionExibir = QStringLiteral("&Exibir todos os tópicos");
-
-// Creates the file anew and writes the bytes exactly; false when any step fails.
-bool WriteFileExactly(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
-}
-
-// The whole file, up to its first zero byte as every data file is read; nothing when it is
-// missing or cannot be read (an empty file is an empty text).
-std::optional<std::string> ReadSearchText(const std::string& path) {
-  if (!platform::FileExists(path)) return std::nullopt;
-  QFile file(QFile::decodeName(path.c_str()));
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) return std::nullopt;
-  const qsizetype zero = bytes.indexOf('\0');
-  return std::string(bytes.constData(), static_cast<std::size_t>(zero < 0 ? bytes.size() : zero));
-}
 
 }  // namespace
 
@@ -317,7 +295,8 @@ void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
 
   // The document goes to the staging file as it is, whatever its length.
   const std::string staging = TempFilePath("~temp.rtf");
-  bool shown = !staging.empty() && WriteFileExactly(staging, document) && LoadTxt->LinesLoadFromFile(staging);
+  bool shown =
+      !staging.empty() && platform::WriteFileAtomically(staging, document) && LoadTxt->LinesLoadFromFile(staging);
   if (shown) {
     datasets::RemoveLeadingBlankLines(LoadTxt->Engine());
     if (searchMode) datasets::MarkWord(LoadTxt->Engine(), SearchWord());
@@ -402,60 +381,58 @@ void TformLeis::FindDialogFind(QObject*) {
   labelTitulo->setText(comboCodigos->currentText() + QStringLiteral(" - Procura por: \"") + FindDialog->FindText() +
                        QStringLiteral("\""));
   FindDialog->CloseDialog();
-  const std::string word = platform::UpperCase1252(SearchWord());
-
-  const std::optional<std::string> text =
-      ReadSearchText(datasets::CodeFilePathInFolder(dataDir, codeFiles[currentCode], ".prc"));
-  if (!text) {
-    EndFailedSearch(QStringLiteral("Erro na leitura do texto de procura."));
-    return;
-  }
-  LoadTxt->LoadPlainText(*text);
-  LoadTxt->UpperCase();
-  const std::string resultsPath = TempFilePath("~temp.ini");
-  if (!resultsPath.empty()) searchIni = datasets::ResetResultsFile(resultsPath);
-  if (searchIni == nullptr) {
-    EndFailedSearch(QStringLiteral("Erro na gravação dos resultados da procura."));
-    return;
-  }
-  const std::string upperText = LoadTxt->Text();
-  const std::vector<std::string_view> lines = datasets::SplitLines(upperText);
-
-  QProgressBar* bar = formStatus != nullptr ? formStatus->Status : nullptr;
-  if (bar != nullptr) {
-    bar->setValue(0);
-    if (!lines.empty()) bar->setMaximum(static_cast<int>(lines.size()) - 1);
-  }
-  setEnabled(false);
-  if (formStatus != nullptr) formStatus->show();
+  const std::string word = SearchWord();
 
   // List 1 as it stood, to put back if the results cannot be written.
   vcl::ComboBox* list = topicCombos[0];
   QStringList treeItems;
   int treeIndex = -1;
   bool writeFailed = false;
-  // The list is refilled out of sight; only the bar is repainted while the scan runs.
-  list->setUpdatesEnabled(false);
-  const datasets::SearchResults results = datasets::ScanForWord(
-      lines, word, dataSet,
-      [bar, &writeFailed](int line) {
-        if (writeFailed) return;
-        if (bar != nullptr) bar->setValue(line);
-        vcl::ProcessMessages();
-      },
-      [&](const datasets::SearchEntry& entry) {
-        if (writeFailed) return;
-        if (entry.number == 1) {
-          for (int i = 0; i < list->count(); ++i) treeItems.append(list->itemText(i));
-          treeIndex = list->currentIndex();
-          list->clear();
-        }
-        if (!datasets::WriteResultEntry(*searchIni, entry.number, entry.key)) {
-          writeFailed = true;
-          return;
-        }
-        list->addItem(FromAnsi(entry.title));
-      });
+  QProgressBar* bar = formStatus != nullptr ? formStatus->Status : nullptr;
+  datasets::CodeSearchCalls calls;
+  calls.ready = [&](int lineCount) {
+    const std::string resultsPath = TempFilePath("~temp.ini");
+    if (!resultsPath.empty()) searchIni = datasets::ResetResultsFile(resultsPath);
+    if (searchIni == nullptr) return false;
+    if (bar != nullptr) {
+      bar->setValue(0);
+      if (lineCount > 0) bar->setMaximum(lineCount - 1);
+    }
+    setEnabled(false);
+    if (formStatus != nullptr) formStatus->show();
+    // The list is refilled out of sight; only the bar is repainted while the scan runs.
+    list->setUpdatesEnabled(false);
+    return true;
+  };
+  calls.progress = [bar, &writeFailed](int line) {
+    if (writeFailed) return;
+    if (bar != nullptr) bar->setValue(line);
+    vcl::ProcessMessages();
+  };
+  calls.entry = [&](const datasets::SearchEntry& entry) {
+    if (writeFailed) return;
+    if (entry.number == 1) {
+      for (int i = 0; i < list->count(); ++i) treeItems.append(list->itemText(i));
+      treeIndex = list->currentIndex();
+      list->clear();
+    }
+    if (!datasets::WriteResultEntry(*searchIni, entry.number, entry.key)) {
+      writeFailed = true;
+      return;
+    }
+    list->addItem(FromAnsi(entry.title));
+  };
+  const datasets::CodeSearch search = datasets::SearchCode(
+      datasets::CodeFilePathInFolder(dataDir, codeFiles[currentCode], ".prc"), word, dataSet, calls);
+  if (search.end == datasets::CodeSearchEnd::kUnreadable) {
+    EndFailedSearch(QStringLiteral("Erro na leitura do texto de procura."));
+    return;
+  }
+  if (search.end == datasets::CodeSearchEnd::kStopped) {
+    EndFailedSearch(QStringLiteral("Erro na gravação dos resultados da procura."));
+    return;
+  }
+  const datasets::SearchResults& results = search.results;
   list->setUpdatesEnabled(true);
 
   if (formStatus != nullptr) formStatus->hide();

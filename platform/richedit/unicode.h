@@ -6,13 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ansi.h"  // the Windows-1252 codec the engine uses beside these
+
 namespace qv::platform {
 
 std::string Utf8FromUtf16(std::u16string_view text);
 // Bytes that are not UTF-8 read as U+FFFD each.
 std::u16string Utf16FromUtf8(std::string_view text);
-
-// The Windows-1252 byte of a code unit, or -1 when the code page cannot hold it.
-int CodeUnitTo1252(char16_t unit);
 
 }  // namespace qv::platform

@@ -235,8 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
                        "1=\"Citado\"\n2='x'\n3=a = b ; c\n",
                        {{"1", "\"Citado\""}}},
         ConventionCase{
-            "HashesWithoutBlankAreText", "#Lei\n\n####### sete\n", "1=#Lei\n", {{"1", "#Lei\r\n####### sete"}}}),
+            "HashesWithoutBlankAreText", "#Lei\n\n####### sete\n", "1=#Lei\n", {{"1", "#Lei\r\n####### sete"}}},
+        // The first "# " heading names the code; a later one is structure above "##".
+        ConventionCase{"ALaterNameHeading",
+                       "# L\n## A\n**Art. 1** a\n# Anexo\n## B\nTexto.\n",
+                       "1=A\n1-1=Art. 1\n2=Anexo\n2-1=B\n2-1-1=Texto.\n",
+                       {{"2", "Texto."}}}),
     [](const testing::TestParamInfo<ConventionCase>& info) { return info.param.name; });
+
+// The index keeps at most 2047 characters of a title; the one written is what is read back.
+TEST_F(Monta, ALongTitleIsCutToWhatTheIndexKeeps) {
+  const std::string title = std::string(2046, 'a') + " b" + std::string(100, 'c');
+  ASSERT_EQ(Publish("## " + title + "\n\n**Art. 1** x\n").error, "");
+  const DataSet dataSet = Open();
+  EXPECT_EQ(TopicTitle(dataSet, "1"), std::string(2046, 'a'));
+  EXPECT_EQ(TopicTitle(dataSet, "1-1"), "Art. 1");
+}
 
 TEST_F(Monta, CharactersOutsideTheCodePageAreShownAndReported) {
   const PublishResult result = Publish("## T\n\n**Art. 1** \xCE\xB1 \xE2\x89\xA0 \xCE\xB1 \xF0\x9F\x93\x9C\n");

@@ -1,17 +1,30 @@
 #include "datasets/search.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/ansi.h"
+#include "platform/files.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
 namespace {
 
 using Lines = std::vector<std::string_view>;
+
+std::string Repeat(std::string_view unit, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out.append(unit);
+  return out;
+}
 
 // A data set whose index holds `indexBody` in section "indice".
 class SearchTest : public ::testing::Test {
@@ -199,6 +212,121 @@ TEST_F(SearchTest, RepetitiveWordsEnd) {
 }
 
 TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
+
+TEST_F(SearchTest, AMarkerKeyOfAnyLengthResolvesWithinItsFirst31Components) {
+  // Only a key of at most 31 components can name a topic the lists show.
+  UseIndex("1=Um\r\n" + Repeat("1-", 30) + "1=Fundo\r\n" + Repeat("1-", 31) + "1=Fundo demais\r\n");
+  const std::string deepest = Repeat("1-", 30) + "1";
+  struct Case {
+    std::string key;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"1" + std::string(1'000'000, '-'), "1"},  // one marker line of a million dashes
+      {Repeat("1-", 500'000) + "1", deepest},   {deepest, deepest},
+      {Repeat("1-", 31) + "1", deepest},        {"2" + Repeat("-1", 100'000), ""},
+  };
+  for (const Case& c : cases) {
+    const SearchResults results = Scan("[" + c.key + "\r\nLEI\r\n", "LEI");
+    EXPECT_EQ(Keys(results), c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected})
+        << c.key.substr(0, 40);
+  }
+}
+
+// The search road both the reader and quorvela-dados take, from the file on.
+class CodeSearchTest : public SearchTest {
+ protected:
+  CodeSearch Search(std::string_view word, CodeSearchCalls calls = {}) {
+    return SearchCode(dir_.Path() + "codigo.prc", word, dataSet_, calls);
+  }
+};
+
+TEST_F(CodeSearchTest, GivesWhatTheScanGivesOverTheUpperCasedLines) {
+  UseIndex("1=Um\r\n2=Dois\r\n3=Tr\xEAs\r\n");
+  // Control bytes are part of the text: the word is matched byte for byte.
+  const std::string text = "antes lei\r\n[1\r\nLE\x01I\r\n[2\nle\ti\n\n[3\ra\xE7\xE3o e lei\r\r\nfim\x0B\r\n[1\r\nLEI";
+  dir_.Write("codigo.prc", text);
+  for (const std::string word : {"lei", "LE\x01I", "le\ti", "A\xC7\xC3O", "fim\x0B", "\r", ""}) {
+    int lineCount = -1;
+    std::vector<int> progress;
+    CodeSearchCalls calls;
+    calls.ready = [&](int lines) {
+      lineCount = lines;
+      return true;
+    };
+    calls.progress = [&](int line) { progress.push_back(line); };
+    const CodeSearch search = Search(word, calls);
+    ASSERT_EQ(search.end, CodeSearchEnd::kScanned);
+    const SearchResults scanned = Scan(platform::UpperCase1252(text), platform::UpperCase1252(word));
+    EXPECT_EQ(Keys(search.results), Keys(scanned)) << word;
+    EXPECT_EQ(progress, progress_) << word;
+    EXPECT_EQ(lineCount, static_cast<int>(lines_.size()));
+  }
+  EXPECT_EQ(Keys(Search("lei").results), (std::vector<std::string>{"3", "1"}));
+  EXPECT_EQ(Keys(Search("le\x01i").results), (std::vector<std::string>{"1"}));
+}
+
+TEST_F(CodeSearchTest, ASearchTextThatCannotBeReadIsReportedAndNothingIsScanned) {
+  UseIndex("1=Um\r\n");
+  bool ready = false;
+  CodeSearchCalls calls;
+  calls.ready = [&](int) { return ready = true; };
+  EXPECT_EQ(Search("LEI", calls).end, CodeSearchEnd::kUnreadable);  // missing
+  dir_.Write("codigo.prc/x", "");
+  EXPECT_EQ(Search("LEI", calls).end, CodeSearchEnd::kUnreadable);  // a folder
+  EXPECT_FALSE(ready);
+
+  // Past its cap the text is refused, not cut: a cut text would hide hits.
+  std::filesystem::remove_all(dir_.Path() + "codigo.prc");
+  std::string text = "[1\r\nLEI\r\n";
+  text.resize(platform::kMaxTextFileBytes + 1, 'x');
+  dir_.Write("codigo.prc", text);
+  EXPECT_EQ(Search("LEI", calls).end, CodeSearchEnd::kUnreadable);
+  EXPECT_FALSE(ready);
+  text.resize(platform::kMaxTextFileBytes);
+  dir_.Write("codigo.prc", text);
+  EXPECT_EQ(Keys(Search("LEI", calls).results), std::vector<std::string>{"1"});
+  EXPECT_TRUE(ready);
+}
+
+TEST_F(CodeSearchTest, ASparseSearchTextIsReadUpToItsFirstZeroByte) {
+  UseIndex("1=Um\r\n");
+  const std::string path = dir_.Write("codigo.prc", "[1\r\nLEI\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{64} << 30, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  EXPECT_EQ(Keys(Search("lei").results), std::vector<std::string>{"1"});
+}
+
+TEST_F(CodeSearchTest, APipeInPlaceOfTheSearchTextIsUnreadableWithoutWaiting) {
+  // A pipe swapped in after the catalogue tested the file would hold a blocking open for ever.
+  const std::string pipe = dir_.Path() + "codigo.prc";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        std::_Exit(Search("LEI").end == CodeSearchEnd::kUnreadable ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+TEST_F(CodeSearchTest, ReadyCanStopTheSearchBeforeTheScan) {
+  UseIndex("1=Um\r\n");
+  dir_.Write("codigo.prc", "[1\r\nLEI\r\n\r\n");
+  int lineCount = -1;
+  bool progressed = false;
+  CodeSearchCalls calls;
+  calls.ready = [&](int lines) {
+    lineCount = lines;
+    return false;
+  };
+  calls.progress = [&](int) { progressed = true; };
+  const CodeSearch search = Search("LEI", calls);
+  EXPECT_EQ(search.end, CodeSearchEnd::kStopped);
+  EXPECT_TRUE(search.results.empty());
+  EXPECT_EQ(lineCount, 3);
+  EXPECT_FALSE(progressed);
+}
 
 TEST_F(SearchTest, ResultsFileRoundTrip) {
   const std::string path = dir_.Path() + "~temp.ini";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace qv::platform {
@@ -79,6 +80,61 @@ TEST(CodePage1252, CodePointsOutsideTheCodePage) {
   for (char32_t cp : {char32_t{0x80}, char32_t{0x9F}, char32_t{0x100}, char32_t{0x20AD}, char32_t{0x3042},
                       char32_t{0x1F600}, char32_t{0x110000}}) {
     EXPECT_FALSE(CodePointTo1252(cp).has_value()) << "U+" << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+TEST(CodePage1252, CodeUnitsAgreeWithCodePoints) {
+  for (char32_t cp = 0; cp <= 0xFFFF; ++cp) {
+    const std::optional<unsigned char> byte = CodePointTo1252(cp);
+    EXPECT_EQ(CodeUnitTo1252(static_cast<char16_t>(cp)), byte ? int{*byte} : -1)
+        << "U+" << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+TEST(CodePage1252, Utf16ReplacesWhatItCannotHoldOnePerCharacter) {
+  EXPECT_EQ(Utf16To1252(u"a\u00E7\u00E3o \u20AC \u201Cx\u201D \u3042 \U0001F600", '?'),
+            "a\xE7\xE3o \x80 \x93x\x94 ? ?");
+  EXPECT_EQ(Utf16To1252(std::u16string{u'a', char16_t{0xD800}, u'b', char16_t{0xDC00}}, '_'), "a_b_");
+  EXPECT_EQ(Utf16To1252(u"", '?'), "");
+}
+
+TEST(Utf8, DecodesAnEncodedSurrogateOnlyWhenAskedTo) {
+  std::size_t i = 0;
+  EXPECT_TRUE(DecodeUtf8("\xED\xA0\x80", i, true) == std::optional<char32_t>(0xD800));
+  EXPECT_EQ(i, 3u);
+  std::string encoded;
+  AppendUtf8(encoded, 0xDC00);
+  EXPECT_EQ(encoded, "\xED\xB0\x80");
+}
+
+TEST(Utf8, DecodesOneCodePointAndStaysOnWhatItCannotRead) {
+  struct Case {
+    std::string text;
+    std::optional<char32_t> codePoint;
+    std::size_t next;
+  };
+  const Case cases[] = {
+      {"a", U'a', 1},
+      {"\xC3\xA7x", 0xE7, 2},
+      {"\xE2\x82\xAC", 0x20AC, 3},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4},
+      {"\xED\xA0\x80", std::nullopt, 0},  // a surrogate, unless asked for
+      {"\xC0\xAF", std::nullopt, 0},
+      {"\xE2\x82", std::nullopt, 0},
+      {"\x80", std::nullopt, 0},
+      {"\xF4\x90\x80\x80", std::nullopt, 0},
+      {"\xC3(", std::nullopt, 0},
+      {"", std::nullopt, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t i = 0;
+    EXPECT_TRUE(DecodeUtf8(c.text, i) == c.codePoint) << c.text;
+    EXPECT_EQ(i, c.next) << c.text;
+    if (c.codePoint) {
+      std::string encoded;
+      AppendUtf8(encoded, *c.codePoint);
+      EXPECT_EQ(encoded, c.text.substr(0, c.next));
+    }
   }
 }
 

@@ -2,6 +2,8 @@
 
 namespace qv::test {
 
-ProgramRun RunQuorvelaDados(const std::vector<std::string>& args) { return RunProgram(QV_DADOS_PROGRAM, args); }
+ProgramRun RunQuorvelaDados(const std::vector<std::string>& args, const std::string& outPath) {
+  return RunProgram(QV_DADOS_PROGRAM, args, outPath);
+}
 
 }  // namespace qv::test

@@ -12,10 +12,12 @@ struct ProgramRun {
 };
 
 // Runs `program` (a path, or a name looked up in PATH) with `args`, without a shell, and
-// catches its standard output and error whole.
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args);
+// catches its standard output and error whole. With `outPath`, standard output goes to that
+// file instead (say "/dev/full", to see how the program takes a failed write).
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& outPath = {});
 
 // Runs the built quorvela-dados.
-ProgramRun RunQuorvelaDados(const std::vector<std::string>& args);
+ProgramRun RunQuorvelaDados(const std::vector<std::string>& args, const std::string& outPath = {});
 
 }  // namespace qv::test

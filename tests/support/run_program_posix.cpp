@@ -1,16 +1,16 @@
-#include "tests/support/run_program.h"
-
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
 
 namespace qv::test {
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& givenOutPath) {
   // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
   const TempDir scratch;
   const std::string outPath = scratch.Path() + "out";
@@ -22,7 +22,11 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (givenOutPath.empty()) {
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 1, givenOutPath.c_str(), O_WRONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   pid_t pid = 0;
   ProgramRun run;
@@ -31,7 +35,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   if (spawned != 0) return run;
   int wstatus = 0;
   if (waitpid(pid, &wstatus, 0) == pid && WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
-  run.out = scratch.Read("out");
+  if (givenOutPath.empty()) run.out = scratch.Read("out");
   run.err = scratch.Read("err");
   return run;
 }

@@ -48,7 +48,8 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
+                      const std::string& givenOutPath) {
   ProgramRun run;
   // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
   const TempDir scratch;
@@ -59,12 +60,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (!commandLine.empty()) commandLine += L' ';
     commandLine += Quoted(WideArgument(part));
   }
-  const std::optional<std::wstring> outPath = platform::os::Wide(scratch.Path() + "out");
+  const std::optional<std::wstring> outPath =
+      platform::os::Wide(givenOutPath.empty() ? scratch.Path() + "out" : givenOutPath);
   const std::optional<std::wstring> errPath = platform::os::Wide(scratch.Path() + "err");
   if (!outPath || !errPath) return run;
 
   const HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
-  const HANDLE out = Inheritable(*outPath, GENERIC_WRITE, CREATE_ALWAYS);
+  const HANDLE out = Inheritable(*outPath, GENERIC_WRITE, givenOutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
   const HANDLE err = Inheritable(*errPath, GENERIC_WRITE, CREATE_ALWAYS);
   PROCESS_INFORMATION process{};
   bool started = false;
@@ -89,7 +91,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
-  run.out = scratch.Read("out");
+  if (givenOutPath.empty()) run.out = scratch.Read("out");
   run.err = scratch.Read("err");
   return run;
 }

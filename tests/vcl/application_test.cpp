@@ -1,11 +1,14 @@
 #include "vcl/application.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 namespace qv::vcl {
 namespace {
@@ -48,6 +51,21 @@ TEST(TerminateOnSignals, ATerminationSignalEndsTheEventLoop) {
   QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(-1); });
   watchdog.start(5000);
   EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// Signals that come while the event loop is held up (a long search) fill the pipe to the loop;
+// the handler must then neither wait nor change the errno of the code it interrupted.
+TEST(TerminateOnSignalsDeathTest, ManySignalsWhileTheLoopIsHeldUpNeitherBlockNorChangeErrno) {
+  EXPECT_EXIT(
+      {
+        ::alarm(10);
+        TerminateOnSignals();
+        for (int i = 0; i < 100'000; ++i) std::raise(SIGHUP);
+        errno = EDOM;
+        std::raise(SIGHUP);
+        std::_Exit(errno == EDOM ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(ProcessMessages, RunsWhatIsWaiting) {

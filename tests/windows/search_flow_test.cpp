@@ -8,13 +8,17 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/profile.h"
 #include "platform/richedit/document.h"
 #include "tests/support/qt/modal_helpers.h"
+#include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/windows/main_probe.h"
 #include "vcl/combo_box.h"
@@ -411,6 +415,81 @@ TEST_F(SearchFlowTest, AResultsFileThatCannotBeWrittenEndsTheSearchInTheTree) {
   ExpectTreeState();
   EXPECT_EQ(Lists(), lists);
   EXPECT_EQ(Shown(), shown);
+}
+
+// The reader and quorvela-dados take one road: on a search text with control bytes and odd line
+// ends they find the same topics, each under the same key.
+TEST_F(SearchFlowTest, TheReaderAndTheToolFindTheSameTopics) {
+  Code code = LawCode();
+  code.search =
+      "[1-1\r\nLE\x01I do condom\xEDnio\r\n"
+      "[1-2\rle\ti\r\r\n"
+      "[2-1\nA\x0BLEI\x7F\n"
+      "[2-2\r\nlei\x01\r\n"
+      "[3\r\npleito\x1B";
+  window.reset();
+  delete formStatus;
+  Open(code);
+  struct Case {
+    const char* word;
+    std::vector<std::string> keys;
+  };
+  const Case cases[] = {
+      {"lei", {"2-1", "2-2", "3"}},
+      {"le\x01i", {"1-1"}},
+      {"le\ti", {"1-2"}},
+      {"pleito\x1b", {"3"}},
+  };
+  for (const Case& c : cases) {
+    test::MessageBoxCatcher boxes;
+    Search(QString::fromLatin1(c.word));
+    std::vector<std::string> reader;
+    if (window->SearchMode()) {
+      const platform::IniFile results(temp.Path() + "~temp.ini");
+      for (int n = 1; !results.ReadString("indice", std::to_string(n)).empty(); ++n) {
+        reader.push_back(results.ReadString("indice", std::to_string(n)));
+      }
+      window->buttonProcurar->click();  // back to the tree
+    }
+    EXPECT_EQ(reader, c.keys) << c.word;
+
+    const test::ProgramRun tool = test::RunQuorvelaDados({"procura", app.Path() + "dados", "codigo", c.word});
+    EXPECT_EQ(tool.status, 0) << c.word << tool.err;
+    std::vector<std::string> keys;
+    for (std::size_t at = 0; at < tool.out.size();) {
+      const std::size_t tab = tool.out.find('\t', at);
+      const std::size_t next = tool.out.find('\t', tab + 1);
+      keys.push_back(tool.out.substr(tab + 1, next - tab - 1));
+      at = tool.out.find('\n', at) + 1;
+    }
+    EXPECT_EQ(keys, reader) << c.word;
+  }
+}
+
+// A search text past its cap of 64 MiB is refused, not cut (a cut text would hide hits).
+TEST_F(SearchFlowTest, ASearchTextPastItsCapEndsWithTheReadingError) {
+  std::string text = "[2-1\r\nlei\r\n";
+  text.resize(platform::kMaxTextFileBytes + 1, 'x');
+  app.Write("dados/codigo.prc", text);
+  test::MessageBoxCatcher boxes;
+  Search(QStringLiteral("lei"));
+  ASSERT_EQ(boxes.Seen().size(), 1u);
+  EXPECT_EQ(boxes.Seen()[0].text, QString::fromUtf8("Erro na leitura do texto de procura."));
+  ExpectTreeState();
+  EXPECT_EQ(test::RunQuorvelaDados({"procura", app.Path() + "dados", "codigo", "lei"}).status, 1);
+}
+
+// A sparse search text claiming 64 GiB is read up to its first zero byte, by the reader as by
+// the tool, instead of being loaded whole.
+TEST_F(SearchFlowTest, ASparseSearchTextIsSearchedUpToItsFirstZeroByte) {
+  const std::string path = app.Write("dados/codigo.prc", "[2-1\r\nlei\r\n");
+  std::error_code ec;
+  std::filesystem::resize_file(path, std::uintmax_t{64} << 30, ec);
+  if (ec) GTEST_SKIP() << "no sparse files here: " << ec.message();
+  Search(QStringLiteral("lei"));
+  ASSERT_TRUE(window->SearchMode());
+  EXPECT_EQ(List(1)->count(), 1);
+  EXPECT_EQ(test::RunQuorvelaDados({"procura", app.Path() + "dados", "codigo", "lei"}).out, "1\t2-1\tArt. 3\n");
 }
 
 // A code whose index has no topic 1, searched for "lei" right after it was opened.
