@@ -1,8 +1,6 @@
 #include "datasets/search.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
@@ -300,11 +299,12 @@ TEST_F(CodeSearchTest, ASparseSearchTextIsReadUpToItsFirstZeroByte) {
 
 TEST_F(CodeSearchTest, APipeInPlaceOfTheSearchTextIsUnreadableWithoutWaiting) {
   // A pipe swapped in after the catalogue tested the file would hold a blocking open for ever.
+  QV_SKIP_WITHOUT(kFifo);
   const std::string pipe = dir_.Path() + "codigo.prc";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ASSERT_TRUE(test::MakeFifo(pipe));
   EXPECT_EXIT(
       {
-        ::alarm(10);
+        test::EndAfter(10);
         std::_Exit(Search("LEI").end == CodeSearchEnd::kUnreadable ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
