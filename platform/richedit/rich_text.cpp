@@ -1,7 +1,6 @@
 #include "platform/richedit/rich_text.h"
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -12,9 +11,6 @@
 
 namespace qv::platform {
 namespace {
-
-// Files larger than this are not documents anyone reads in a control; they fail to load.
-constexpr std::size_t kMaxFileBytes = 64u << 20;
 
 int UnitCount(const Paragraph& paragraph) {
   std::size_t count = 0;
@@ -183,17 +179,10 @@ std::string Units1252(const Paragraph& paragraph, int from, int to) {
 }  // namespace
 
 bool RichText::LoadFromFile(const std::string& path) {
-  if (!FileExists(path)) return false;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::string bytes;
-  char buffer[65536];
-  while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-    bytes.append(buffer, static_cast<std::size_t>(file.gcount()));
-    if (bytes.size() > kMaxFileBytes) return false;
-  }
-  if (file.bad()) return false;
-  LoadFromString(bytes);
+  // A file past the cap is no document anyone reads in a control: it fails to load whole.
+  const std::optional<FileText> file = ReadFileText(path, kMaxTextFileBytes);
+  if (!file || file->end == TextEnd::kLimit) return false;
+  LoadFromString(file->bytes);
   return true;
 }
 
@@ -230,14 +219,7 @@ void RichText::UpperCase() {
   }
 }
 
-bool RichText::SaveToFile(const std::string& path) const {
-  const std::string rtf = SaveToString();
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return false;
-  file.write(rtf.data(), static_cast<std::streamsize>(rtf.size()));
-  file.close();
-  return !file.fail();
-}
+bool RichText::SaveToFile(const std::string& path) const { return WriteFileAtomically(path, SaveToString()); }
 
 std::string RichText::SaveToString() const { return WriteRtf(document_); }
 
