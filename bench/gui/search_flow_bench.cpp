@@ -19,12 +19,12 @@
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
-#include "windows/status.h"
+#include "reader/main.h"
+#include "reader/status.h"
 
 namespace {
 
-using qv::windows::TformLeis;
+using qv::reader::TformLeis;
 
 // 10,000 topics, each a marker line and a line of about 84 bytes: about 20,000 lines and
 // 1,000,000 bytes of search text.
@@ -60,7 +60,7 @@ struct Reader {
   BoxAnswerer answerer;
 
   Reader() {
-    qv::windows::formStatus = new qv::windows::TformStatus();
+    qv::reader::formStatus = new qv::reader::TformStatus();
     window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
     window->show();
     QApplication::processEvents();
@@ -71,8 +71,8 @@ struct Reader {
   ~Reader() {
     qApp->removeEventFilter(&answerer);
     window.reset();
-    delete qv::windows::formStatus;
-    qv::windows::formStatus = nullptr;
+    delete qv::reader::formStatus;
+    qv::reader::formStatus = nullptr;
   }
 };
 

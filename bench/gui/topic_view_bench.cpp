@@ -17,11 +17,11 @@
 #include "platform/richedit/rich_text.h"
 #include "vcl/combo_box.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
+#include "reader/main.h"
 
 namespace {
 
-using qv::windows::TformLeis;
+using qv::reader::TformLeis;
 
 // The largest generated code: 5,000 topics on six levels and just under 1,000,000 bytes of
 // data text (bodies of 770,000 bytes with their markers and RTF around them); a longer one

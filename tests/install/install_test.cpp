@@ -9,7 +9,7 @@
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "windows/data_folder.h"
+#include "reader/data_folder.h"
 
 namespace qv {
 namespace {
@@ -90,7 +90,7 @@ TEST_F(Installed, TheInstalledToolListsTheBundledCodes) {
 }
 
 TEST_F(Installed, TheReaderFindsTheInstalledCodesFromItsFolder) {
-  EXPECT_EQ(windows::ChooseDataFolder(Path("bin/"), std::nullopt, std::nullopt), Path("share/quorvela/dados/"));
+  EXPECT_EQ(reader::ChooseDataFolder(Path("bin/"), std::nullopt, std::nullopt), Path("share/quorvela/dados/"));
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "platform/profile.h"
 #include "tests/support/temp_dir.h"
 #include "vcl/combo_box.h"
-#include "windows/main.h"
+#include "reader/main.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 // Reaches the state that only the search flow sets, so that the selector and the view can be
 // tested on their own.
@@ -66,4 +66,4 @@ inline void Choose(vcl::ComboBox* combo, int index) {
 }
 
 }  // namespace test_data
-}  // namespace qv::windows
+}  // namespace qv::reader

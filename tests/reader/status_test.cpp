@@ -1,4 +1,4 @@
-#include "windows/status.h"
+#include "reader/status.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "vcl/label.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 TEST(ProgressWindow, Design) {
@@ -47,4 +47,4 @@ TEST(ProgressWindow, ShownCentredOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -1,4 +1,4 @@
-#include "windows/creditos.h"
+#include "reader/creditos.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -6,9 +6,9 @@
 
 #include "vcl/application.h"
 #include "vcl/label.h"
-#include "windows/design.h"
+#include "reader/design.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 TformCreditos* formCreditos = nullptr;
 
@@ -60,4 +60,4 @@ void TformCreditos::showEvent(QShowEvent* event) {
   raise();  // in front of the main window even where no window manager stacks new windows
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

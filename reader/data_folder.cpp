@@ -1,9 +1,9 @@
-#include "windows/data_folder.h"
+#include "reader/data_folder.h"
 
 #include <filesystem>
 #include <system_error>
 
-namespace qv::windows {
+namespace qv::reader {
 
 namespace {
 
@@ -79,4 +79,4 @@ std::string UsageText() {
          "Saída: 0 ao fechar a janela; 1 sem tela gráfica; 2 em erro de uso.\n";
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

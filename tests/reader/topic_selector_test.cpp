@@ -9,14 +9,14 @@
 
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "tests/windows/main_probe.h"
+#include "tests/reader/main_probe.h"
 #include "vcl/combo_box.h"
 #include "vcl/label.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
+#include "reader/main.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 using test_data::Choose;
@@ -252,4 +252,4 @@ TEST_F(TopicSelectorTest, ACodeWithoutFilesOpensEmpty) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

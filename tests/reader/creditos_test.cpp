@@ -1,4 +1,4 @@
-#include "windows/creditos.h"
+#include "reader/creditos.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include "vcl/label.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 TEST(CreditsWindow, Design) {
@@ -74,4 +74,4 @@ TEST(CreditsWindow, OkClosesTheDialogWithResultOkAndItIsCentredOnTheScreen) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

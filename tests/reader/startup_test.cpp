@@ -1,4 +1,4 @@
-#include "windows/startup.h"
+#include "reader/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "tests/support/temp_dir.h"
 #include "vcl/combo_box.h"
 #include "vcl/label.h"
-#include "windows/creditos.h"
-#include "windows/data_folder.h"
-#include "windows/status.h"
+#include "reader/creditos.h"
+#include "reader/data_folder.h"
+#include "reader/status.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 // A data folder with one complete code (and a second whose search text is missing).
@@ -282,4 +282,4 @@ INSTANTIATE_TEST_SUITE_P(ThreeWays, CloseTest,
                          });
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -1,4 +1,4 @@
-#include "windows/main.h"
+#include "reader/main.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -29,11 +29,11 @@
 #include "vcl/message_box.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "windows/creditos.h"
-#include "windows/design.h"
-#include "windows/status.h"
+#include "reader/creditos.h"
+#include "reader/design.h"
+#include "reader/status.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 TformLeis* formLeis = nullptr;
 
@@ -537,4 +537,4 @@ std::string TformLeis::TempFilePath(const char* name) const {
   return tempDir + name;
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -1,14 +1,14 @@
-#include "windows/startup.h"
+#include "reader/startup.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include "vcl/application.h"
-#include "windows/creditos.h"
-#include "windows/design.h"
-#include "windows/status.h"
+#include "reader/creditos.h"
+#include "reader/design.h"
+#include "reader/status.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 int RunQuorvela(const StartUpOptions& options) {
   // Only the main window ends the program (see TformLeis::closeEvent), not the last window.
@@ -39,4 +39,4 @@ int RunQuorvela(const StartUpOptions& options) {
   return status;
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -20,16 +20,16 @@
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
-#include "tests/windows/main_probe.h"
+#include "tests/reader/main_probe.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
 #include "vcl/label.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
-#include "windows/status.h"
+#include "reader/main.h"
+#include "reader/status.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 using test_data::Choose;
@@ -548,4 +548,4 @@ TEST_F(SearchFlowTest, ACodeChosenFromTheResultsReturnsToTheTree) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -11,13 +11,13 @@
 #include "platform/richedit/document.h"
 #include "tests/support/qt/modal_helpers.h"
 #include "tests/support/temp_dir.h"
-#include "tests/windows/main_probe.h"
+#include "tests/reader/main_probe.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
-#include "windows/startup.h"
+#include "reader/main.h"
+#include "reader/startup.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 using test_data::Code;
@@ -232,4 +232,4 @@ TEST(TopicViewFailure, NoTemporaryFolderIsAFailureToo) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -1,4 +1,4 @@
-#include "windows/data_folder.h"
+#include "reader/data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "tests/support/temp_dir.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 // A program in PREFIX/bin/, with a data folder beside it, an installed one, both or neither.
@@ -99,4 +99,4 @@ TEST(DataFolder, HelpNamesTheOptionAndTheVariable) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -8,7 +8,7 @@ namespace qv::vcl {
 class Label;
 }
 
-namespace qv::windows {
+namespace qv::reader {
 
 // The progress window that stands in front of the disabled main window during a word search.
 // It carries nothing that acts: no button, no system menu.
@@ -27,4 +27,4 @@ class TformStatus : public QWidget {
 
 extern TformStatus* formStatus;
 
-}  // namespace qv::windows
+}  // namespace qv::reader

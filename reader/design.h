@@ -5,7 +5,7 @@
 #include <QString>
 
 // What the three windows share of their design.
-namespace qv::windows {
+namespace qv::reader {
 
 // The windows' font: the platform's sans-serif user-interface font at 8 points.
 QFont DesignFont();
@@ -16,4 +16,4 @@ QFont DesignFont();
 QPixmap LoadAsset(const QString& fileName);
 QPixmap LoadAsset(const QString& fileName, qreal pixelRatio);
 
-}  // namespace qv::windows
+}  // namespace qv::reader

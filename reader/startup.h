@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "windows/main.h"
+#include "reader/main.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 struct StartUpOptions {
   std::string appDir = ProgramDir();  // ends in '/'
@@ -18,4 +18,4 @@ struct StartUpOptions {
 // Returns the event loop's exit status.
 int RunQuorvela(const StartUpOptions& options);
 
-}  // namespace qv::windows
+}  // namespace qv::reader

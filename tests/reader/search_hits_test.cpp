@@ -10,14 +10,14 @@
 #include <string>
 
 #include "tests/support/temp_dir.h"
-#include "tests/windows/main_probe.h"
+#include "tests/reader/main_probe.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "windows/main.h"
-#include "windows/status.h"
+#include "reader/main.h"
+#include "reader/status.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 using test_data::Choose;
@@ -161,4 +161,4 @@ TEST_F(SearchHitsTest, BackInTheTreeTheViewIsAtTheTopAndF3DoesNothing) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

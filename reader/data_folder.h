@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace qv::windows {
+namespace qv::reader {
 
 // Where the reader looks for its codes, first match wins:
 //   1. the folder given with --dados on the command line;
@@ -34,4 +34,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);  // wit
 // The text of quorvela --help.
 std::string UsageText();
 
-}  // namespace qv::windows
+}  // namespace qv::reader

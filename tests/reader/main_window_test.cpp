@@ -17,10 +17,10 @@
 #include "vcl/label.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "windows/creditos.h"
-#include "windows/main.h"
+#include "reader/creditos.h"
+#include "reader/main.h"
 
-namespace qv::windows {
+namespace qv::reader {
 namespace {
 
 using datasets::CodeEntry;
@@ -337,4 +337,4 @@ TEST_F(MainWindowTest, CreditsButtonOpensTheCreditsDialogModally) {
 }
 
 }  // namespace
-}  // namespace qv::windows
+}  // namespace qv::reader

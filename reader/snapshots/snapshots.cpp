@@ -17,9 +17,9 @@
 #include "vcl/application.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
-#include "windows/creditos.h"
-#include "windows/startup.h"
-#include "windows/status.h"
+#include "reader/creditos.h"
+#include "reader/startup.h"
+#include "reader/status.h"
 
 namespace {
 
@@ -55,15 +55,15 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
   const qv::platform::PrivateTempDir tempDir;
 
-  qv::windows::StartUpOptions options;
+  qv::reader::StartUpOptions options;
   options.tempDir = tempDir.Path();
   options.loadCatalogue = [](const std::string& dataDir) {
-    Save(qv::windows::formCreditos, "1-splash.png");
+    Save(qv::reader::formCreditos, "1-splash.png");
     return qv::datasets::LoadCatalogueFromFolder(dataDir);
   };
 
   QTimer::singleShot(1500, [] {
-    using namespace qv::windows;
+    using namespace qv::reader;
     Save(formLeis, "2-main.png");
     QTimer::singleShot(800, [] {
       Pause(500);
@@ -95,5 +95,5 @@ int main(int argc, char** argv) {
     Save(formLeis, "7-search-results.png");
     formLeis->buttonSair->click();
   });
-  return qv::windows::RunQuorvela(options);
+  return qv::reader::RunQuorvela(options);
 }

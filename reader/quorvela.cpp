@@ -8,16 +8,16 @@
 
 #include "platform/files.h"
 #include "vcl/application.h"
-#include "windows/data_folder.h"
-#include "windows/startup.h"
+#include "reader/data_folder.h"
+#include "reader/startup.h"
 
 namespace {
 
 // Help and version are answered at once, even without a screen; anything else the command line
 // says is read once QApplication has taken out the window system's own options.
-std::optional<int> Answer(const qv::windows::CommandLine& command) {
+std::optional<int> Answer(const qv::reader::CommandLine& command) {
   if (command.help) {
-    std::fputs(qv::windows::UsageText().c_str(), stdout);
+    std::fputs(qv::reader::UsageText().c_str(), stdout);
     return 0;
   }
   if (command.version) {
@@ -30,7 +30,7 @@ std::optional<int> Answer(const qv::windows::CommandLine& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const auto answered = Answer(qv::windows::ParseCommandLine({argv + 1, argv + argc}))) return *answered;
+  if (const auto answered = Answer(qv::reader::ParseCommandLine({argv + 1, argv + argc}))) return *answered;
   if (!qv::vcl::DisplayAvailable()) {
     std::fputs("Quorvela precisa de uma tela gráfica: nem DISPLAY nem WAYLAND_DISPLAY está definido.\n", stderr);
     return 1;
@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
     arguments.push_back(QFile::encodeName(argument).toStdString());
   }
-  const qv::windows::CommandLine command = qv::windows::ParseCommandLine(arguments);
+  const qv::reader::CommandLine command = qv::reader::ParseCommandLine(arguments);
   if (!command.error.empty()) {
     std::fprintf(stderr, "quorvela: %s\nExperimente quorvela --help.\n", command.error.c_str());
     return 2;
@@ -49,10 +49,10 @@ int main(int argc, char** argv) {
 
   qv::vcl::TerminateOnSignals();
   const qv::platform::PrivateTempDir tempDir;  // removed with its content when the program ends
-  qv::windows::StartUpOptions options;
+  qv::reader::StartUpOptions options;
   options.tempDir = tempDir.Path();
   const char* environment = std::getenv("QUORVELA_DADOS");
-  options.dataDir = qv::windows::ChooseDataFolder(
+  options.dataDir = qv::reader::ChooseDataFolder(
       options.appDir, command.dados, environment != nullptr ? std::optional<std::string>(environment) : std::nullopt);
-  return qv::windows::RunQuorvela(options);
+  return qv::reader::RunQuorvela(options);
 }

@@ -1,4 +1,4 @@
-#include "windows/design.h"
+#include "reader/design.h"
 
 #include <QApplication>
 #include <QFile>
@@ -7,7 +7,7 @@
 // dropping them. Q_INIT_RESOURCE must be used outside any namespace.
 static void InitAssets() { Q_INIT_RESOURCE(assets); }
 
-namespace qv::windows {
+namespace qv::reader {
 
 QFont DesignFont() {
   QFont font = QApplication::font();
@@ -34,4 +34,4 @@ QPixmap LoadAsset(const QString& fileName, qreal pixelRatio) {
   return QPixmap(path);
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

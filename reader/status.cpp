@@ -1,12 +1,12 @@
-#include "windows/status.h"
+#include "reader/status.h"
 
 #include <QProgressBar>
 
 #include "vcl/application.h"
 #include "vcl/label.h"
-#include "windows/design.h"
+#include "reader/design.h"
 
-namespace qv::windows {
+namespace qv::reader {
 
 TformStatus* formStatus = nullptr;
 
@@ -33,4 +33,4 @@ void TformStatus::showEvent(QShowEvent* event) {
   raise();  // in front of the main window even where no window manager stacks new windows
 }
 
-}  // namespace qv::windows
+}  // namespace qv::reader

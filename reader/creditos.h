@@ -9,7 +9,7 @@ namespace qv::vcl {
 class Label;
 }
 
-namespace qv::windows {
+namespace qv::reader {
 
 // The splash shown while the program starts, and afterwards the credits dialog. The two
 // roles differ only in stacking and in which of labelCarrega and buttonOK is visible; the
@@ -33,4 +33,4 @@ class TformCreditos : public QDialog {
 
 extern TformCreditos* formCreditos;
 
-}  // namespace qv::windows
+}  // namespace qv::reader

@@ -23,7 +23,7 @@ class TFindDialog;
 class TRichEdit;
 }  // namespace qv::vcl
 
-namespace qv::windows {
+namespace qv::reader {
 
 // Reads the catalogue of a data folder (ending in '/').
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
@@ -141,4 +141,4 @@ class TformLeis : public vcl::Form {
 
 extern TformLeis* formLeis;
 
-}  // namespace qv::windows
+}  // namespace qv::reader
