@@ -11,6 +11,7 @@
 
 #include "datasets/search.h"
 #include "platform/ansi.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ struct GeneratedCode {
     }
     searchText = qv::platform::UpperCase1252(text);
     if (searchText.find(kAbsentWord) != std::string::npos) std::abort();
-    lines = qv::datasets::SplitLines(searchText);
+    lines = qv::platform::SplitLines(searchText);
 
     char path[] = "/tmp/quorvela-bench-XXXXXX";
     const int fd = ::mkstemp(path);
@@ -149,7 +150,7 @@ void BM_UpperCaseAndSplit(benchmark::State& state) {
   const std::string_view text = Code().searchText;
   for (auto _ : state) {
     std::string upper = qv::platform::UpperCase1252(text);
-    std::vector<std::string_view> lines = qv::datasets::SplitLines(upper);
+    std::vector<std::string_view> lines = qv::platform::SplitLines(upper);
     benchmark::DoNotOptimize(lines.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -1,13 +1,13 @@
 #include "datasets/search.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "datasets/plain_search.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/os.h"
 
 namespace qv::datasets {
@@ -121,64 +121,7 @@ class Scan {
   bool topicHit_ = false;
 };
 
-// Walks the lines of a text by the rules of SplitLines without keeping them; the next CR and
-// the next LF are each found once and kept until a line passes them.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text)
-      : at_(text.data()), end_(text.data() + text.size()), nextCr_(Find(at_, '\r')), nextLf_(Find(at_, '\n')) {}
-
-  bool Next(std::string_view& line) {
-    if (at_ >= end_) return false;
-    if (nextCr_ < at_) nextCr_ = Find(at_, '\r');
-    if (nextLf_ < at_) nextLf_ = Find(at_, '\n');
-    const char* const lineEnd = nextCr_ < nextLf_ ? nextCr_ : nextLf_;
-    line = std::string_view(at_, static_cast<std::size_t>(lineEnd - at_));
-    if (lineEnd == end_) {
-      at_ = end_;
-    } else {
-      at_ = (*lineEnd == '\r' && lineEnd + 1 < end_ && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
-    }
-    return true;
-  }
-
- private:
-  const char* Find(const char* from, char ch) const {
-    if (from >= end_) return end_;
-    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end_ - from));
-    return hit == nullptr ? end_ : static_cast<const char*>(hit);
-  }
-
-  const char* at_;
-  const char* end_;
-  const char* nextCr_;
-  const char* nextLf_;
-};
-
 }  // namespace
-
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  // The next CR and the next LF, each found once and kept until a line passes it.
-  const auto next = [end](const char* from, char ch) {
-    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end - from));
-    return hit == nullptr ? end : static_cast<const char*>(hit);
-  };
-  const char* start = begin;
-  const char* nextCr = start < end ? next(start, '\r') : end;
-  const char* nextLf = start < end ? next(start, '\n') : end;
-  while (start < end) {
-    if (nextCr < start) nextCr = next(start, '\r');
-    if (nextLf < start) nextLf = next(start, '\n');
-    const char* const lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
-    if (lineEnd == end) break;
-    start = (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
-  }
-  return lines;
-}
 
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
                           const ProgressCall& progress, const EntryCall& entry) {
@@ -198,13 +141,13 @@ CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, 
 
   int lineCount = 0;
   std::string_view line;
-  for (LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
+  for (platform::LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
   if (calls.ready && !calls.ready(lineCount)) return {CodeSearchEnd::kStopped, {}};
 
   WordFinder finder(upper, upperWord);
   Scan scan(dataSet, finder, calls.progress, calls.entry);
   int index = 0;
-  for (LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
+  for (platform::LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
   return {CodeSearchEnd::kScanned, scan.Results()};
 }
 

@@ -18,13 +18,11 @@ struct SearchEntry {
 };
 using SearchResults = std::vector<SearchEntry>;
 
-// The lines of a text split at CR LF, LF or CR; a line end at the very end starts no line.
-std::vector<std::string_view> SplitLines(std::string_view text);
-
 using ProgressCall = std::function<void(int lineIndex)>;
 using EntryCall = std::function<void(const SearchEntry& entry)>;
 
-// The topics whose lines hold `word`; lines and word are already upper-cased.
+// The topics whose lines hold `word`; lines (as platform::SplitLines makes them) and word are
+// already upper-cased.
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
                           const ProgressCall& progress, const EntryCall& entry);
 

@@ -11,6 +11,7 @@
 #include "datasets/verify_report.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/profile.h"
 
 namespace qv::datasets::verify {
@@ -617,19 +618,13 @@ std::string MarkerCause(std::string_view key) {
   return shown + " tem uma chave que o índice não tem";
 }
 
-// Calls `onLine` with each line of the text and its 0-based number, split as SplitLines splits
-// the search text, without holding every line at once.
+// Calls `onLine` with each line of the text and its 0-based number, split as the search splits
+// it, without holding every line at once.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine onLine) {
   std::size_t number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    onLine(text.substr(start, end - start), number++);
-    if (end == text.size()) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) onLine(line, number++);
 }
 
 void CheckSearch(Code& code, Report& report) {

@@ -14,6 +14,7 @@
 #include "datasets/topic_text.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/richedit/rich_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,7 +69,7 @@ class Monta : public ::testing::Test {
     searchText_ = platform::UpperCase1252(platform::ReadWholeFile(CodeFilePathInFolder(Folder(), base, ".prc")));
     std::vector<std::string> keys;
     for (const SearchEntry& entry :
-         ScanForWord(SplitLines(searchText_), platform::UpperCase1252(word), dataSet, nullptr, nullptr)) {
+         ScanForWord(platform::SplitLines(searchText_), platform::UpperCase1252(word), dataSet, nullptr, nullptr)) {
       keys.push_back(entry.key);
     }
     return keys;

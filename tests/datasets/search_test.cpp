@@ -11,6 +11,7 @@
 
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ class SearchTest : public ::testing::Test {
 
   SearchResults Scan(const std::string& text, std::string_view word) {
     text_ = text;
-    lines_ = SplitLines(text_);
+    lines_ = platform::SplitLines(text_);
     progress_.clear();
     calls_.clear();
     return ScanForWord(
@@ -56,27 +57,6 @@ class SearchTest : public ::testing::Test {
   std::vector<int> progress_;
   std::vector<SearchEntry> calls_;
 };
-
-TEST(SplitLines, LineEndVariants) {
-  struct Case {
-    std::string text;
-    Lines expected;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-      {"\r\n", {""}},
-      {"\n\n", {"", ""}},
-      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"  \r\n[\r\n", {"  ", "["}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text), c.expected) << c.text;
-}
 
 TEST_F(SearchTest, ResolutionTable) {
   UseIndex(
@@ -161,7 +141,7 @@ TEST_F(SearchTest, OneProgressCallPerLineInOrder) {
 TEST_F(SearchTest, EntryCallComesWhenTheEntryIsRecorded) {
   UseIndex("1=Um\r\n2=Dois\r\n");
   text_ = "[1\nLEI\n[2\nLEI\n";
-  lines_ = SplitLines(text_);
+  lines_ = platform::SplitLines(text_);
   std::vector<std::string> events;
   ScanForWord(
       lines_, "LEI", dataSet_, [&](int index) { events.push_back("line " + std::to_string(index)); },
@@ -173,7 +153,7 @@ TEST_F(SearchTest, LinesHeldApartGiveTheSameResults) {
   UseIndex("1=Um\r\n2=Dois\r\n3=Tres\r\n");
   const std::string text = "[1\r\nLEI CIVIL\r\n[2\r\nA LE\r\nI B\r\n[3\r\nXLEI\r\n";
   std::vector<std::string> held;
-  for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+  for (std::string_view line : platform::SplitLines(text)) held.emplace_back(line);
   Lines apart(held.begin(), held.end());
   for (const char* word : {"LEI", "LE\r\nI", "E\r", "I B", "X"}) {
     const SearchResults together = Scan(text, word);
@@ -194,7 +174,7 @@ TEST_F(SearchTest, LinesHeldApartAgreeOnRandomTexts) {
     std::string text(random() % 60, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     std::vector<std::string> held;
-    for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+    for (std::string_view line : platform::SplitLines(text)) held.emplace_back(line);
     const Lines apart(held.begin(), held.end());
     for (const char* word : words) {
       const SearchResults separate = ScanForWord(apart, word, dataSet_, nullptr, nullptr);
