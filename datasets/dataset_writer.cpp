@@ -19,7 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // The most the profile reader gives back of a value.
-constexpr std::size_t kMaxIniValue = 2047;
 constexpr std::size_t kMaxBaseNameChars = 50;
 // A law source larger than this could never fit a data text.
 constexpr std::size_t kMaxSourceBytes = std::size_t{64} << 20;
@@ -120,15 +119,10 @@ std::string Plain1252(std::string_view utf8, Missing* missing, int line) {
   return out;
 }
 
-bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // One line that the profile reader gives back as it is, never empty.
-std::string IniLine(std::string value) {
-  if (value.size() > kMaxIniValue) value.resize(kMaxIniValue);
-  const auto blank = [](char c) { return IsIniBlank(c); };
-  value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), blank));
-  value.erase(std::find_if_not(value.rbegin(), value.rend(), blank).base(), value.end());
-  return value.empty() ? std::string("(sem t\xEDtulo)") : value;
+std::string IniLine(std::string_view value) {
+  const std::string_view line = platform::TrimIniBlanks(value.substr(0, platform::kMaxIniValueChars));
+  return line.empty() ? std::string("(sem t\xEDtulo)") : std::string(line);
 }
 
 void AppendParagraph(std::string& data, std::string& search, const LawParagraph& paragraph, Missing& missing) {
@@ -266,7 +260,7 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
   for (const LawTopic& topic : code.topics) {
     files.index += topic.key;
     files.index += '=';
-    files.index += IniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
+    files.index += platform::QuotedIniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
     files.index += "\r\n";
     if (topic.hasChildren) continue;
     // Parents have no marker: the reader shows them through their first child.
@@ -277,15 +271,6 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
       AppendParagraph(files.data, files.search, paragraph, missing);
   }
   return files;
-}
-
-std::string IniValue(std::string_view value) {
-  std::string out(value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-    out.insert(out.begin(), value.front());
-    out.push_back(value.front());
-  }
-  return out;
 }
 
 std::string BaseNameProblem(std::string_view baseUtf8) {
@@ -299,7 +284,8 @@ std::string BaseNameProblem(std::string_view baseUtf8) {
   for (char c : *base) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "o nome-base contém caractere de controle";
   }
-  if (IsIniBlank(base->front()) || IsIniBlank(base->back()) || IniValue(*base) != *base) {
+  if (platform::IsIniBlank(base->front()) || platform::IsIniBlank(base->back()) ||
+      platform::QuotedIniValue(*base) != *base) {
     return "o nome-base não pode começar ou terminar com espaço nem estar entre aspas";
   }
   return {};
@@ -408,7 +394,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   platform::IniFile catalogue(Utf8FromPath(catalogueTemp));
   const std::string digits = std::to_string(number);
   if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
-      !catalogue.WriteString("codigos", "nome" + digits, IniValue(name1252)) ||
+      !catalogue.WriteString("codigos", "nome" + digits, platform::QuotedIniValue(name1252)) ||
       !catalogue.WriteString("codigos", "arquivo" + digits, base1252)) {
     result.error = folderText + ": a pasta não pode ser escrita";
     return result;

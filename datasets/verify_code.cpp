@@ -22,8 +22,6 @@ constexpr std::size_t kMaxTopicDocument = 100'000;
 constexpr std::size_t kListedKeys = 10;
 
 bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-// The blanks that the INI reader trims from key names.
-bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 
 // Polynomial hashes of key text modulo two primes, with bases drawn at run time so that no
 // data file can be made to collide on purpose. Keys are looked up by the hash of each prefix
@@ -586,12 +584,12 @@ std::size_t ResolveMarker(const Code& code, std::string_view key, std::vector<Ke
   const std::string upper = platform::UpperCase1252(key);
   const std::size_t n = key.size();
   std::size_t start = 0;
-  while (start < n && IsIniBlank(key[start])) ++start;
+  while (start < n && platform::IsIniBlank(key[start])) ++start;
   hashes.assign(n + 1, KeyHash::State{});
   trimmed.assign(n + 1, start);
   for (std::size_t e = start; e < n; ++e) {
     hashes[e + 1] = code.hash.Next(hashes[e], upper[e]);
-    trimmed[e + 1] = IsIniBlank(key[e]) ? trimmed[e] : e + 1;
+    trimmed[e + 1] = platform::IsIniBlank(key[e]) ? trimmed[e] : e + 1;
   }
   for (std::size_t e = n;;) {
     const std::size_t end = trimmed[e];
@@ -613,7 +611,7 @@ std::string MarkerCause(std::string_view key) {
   if (key.empty()) return "o marcador «[» não tem chave";
   const std::string shown = "o marcador «[" + ShownCut(key) + "»";
   if (key.find(']') != std::string_view::npos) return shown + " tem colchete de fecho, que fica na chave";
-  if (IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
+  if (platform::IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
   if (!IsTopicKey(key)) return shown + " não tem uma chave de tópico";
   return shown + " tem uma chave que o índice não tem";
 }
