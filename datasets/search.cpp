@@ -1,5 +1,6 @@
 #include "datasets/search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/lines.h"
 #include "platform/os.h"
+#include "platform/profile.h"
 
 namespace qv::datasets {
 namespace {
@@ -56,40 +58,11 @@ class WordFinder {
   std::size_t nextHit_ = std::string_view::npos;
 };
 
-// A key of more components names no topic a list can show; cutting it first bounds the
-// lookups below at kMaxLevels, whatever the length of a marker line.
-std::string_view FirstComponents(std::string_view key) {
-  std::size_t at = 0;
-  for (int dashes = 0; dashes < kMaxLevels; ++dashes) {
-    at = key.find('-', at);
-    if (at == std::string_view::npos) return key;
-    ++at;
-  }
-  return key.substr(0, at - 1);
-}
-
-// The index's key for a found line's topic: the key itself, else the longest of its shorter
-// forms cut at a "-" that has a title; nothing when none has.
-bool ResolveKey(const DataSet& dataSet, std::string_view key, SearchEntry& entry) {
-  key = FirstComponents(key);
-  while (!key.empty()) {
-    std::string title = TopicTitle(dataSet, key);
-    if (!title.empty()) {
-      entry.key.assign(key);
-      entry.title = std::move(title);
-      return true;
-    }
-    const int dash = LastCharPos('-', key);
-    key = key.substr(0, dash > 0 ? static_cast<std::size_t>(dash - 1) : 0);
-  }
-  return false;
-}
-
 // One run of the scan, fed one line at a time.
 class Scan {
  public:
   Scan(const DataSet& dataSet, WordFinder& finder, const ProgressCall& progress, const EntryCall& entry)
-      : dataSet_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
+      : resolver_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
 
   void Line(int index, std::string_view line) {
     if (progress_) progress_(index);
@@ -103,7 +76,9 @@ class Scan {
 
     topicHit_ = true;
     SearchEntry found;
-    if (!ResolveKey(dataSet_, currentKey_, found)) return;
+    const std::size_t length = resolver_.Resolve(currentKey_, found.title);
+    if (length == std::string_view::npos) return;
+    found.key.assign(currentKey_.substr(0, length));
     found.number = static_cast<int>(results_.size()) + 1;
     results_.push_back(std::move(found));
     if (entry_) entry_(results_.back());
@@ -112,7 +87,7 @@ class Scan {
   SearchResults Results() { return std::move(results_); }
 
  private:
-  const DataSet& dataSet_;
+  const KeyResolver resolver_;
   WordFinder& finder_;
   const ProgressCall& progress_;
   const EntryCall& entry_;
@@ -122,6 +97,50 @@ class Scan {
 };
 
 }  // namespace
+
+KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {
+  if (!dataSet.indexIni) return;
+  for (const platform::IniFile::Entry& entry : dataSet.indexIni->Entries("indice").entries) {
+    if (entry.shadowed || entry.value.empty()) continue;
+    keys_.insert(hash_.Of(platform::UpperCase1252(entry.key)));
+    deepest_ = std::max(deepest_, CountChar('-', entry.key) + 1);
+  }
+}
+
+std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const {
+  constexpr std::size_t kNone = std::string_view::npos;
+  if (key.empty() || deepest_ == 0) return kNone;
+  // A form of more components than the deepest key is never looked up.
+  std::size_t cut = kNone;
+  std::size_t from = 0;
+  for (int dashes = 0; dashes < deepest_; ++dashes) {
+    cut = key.find('-', from);
+    if (cut == kNone) break;
+    from = cut + 1;
+  }
+  if (cut != kNone) key = key.substr(0, cut);
+
+  // hashes_[e]: the hash of the folded text of key[0, e) without its leading blanks;
+  // trimmed_[e]: where that text ends without its trailing blanks.
+  const std::size_t n = key.size();
+  std::size_t start = 0;
+  while (start < n && platform::IsIniBlank(key[start])) ++start;
+  hashes_.assign(n + 1, KeyHash::State{});
+  trimmed_.assign(n + 1, start);
+  for (std::size_t e = start; e < n; ++e) {
+    hashes_[e + 1] = hash_.Next(hashes_[e], platform::UpperChar1252(key[e]));
+    trimmed_[e + 1] = platform::IsIniBlank(key[e]) ? trimmed_[e] : e + 1;
+  }
+  for (std::size_t e = n;;) {
+    if (keys_.contains(KeyHash::Key(hashes_[trimmed_[e]]))) {
+      title = TopicTitle(dataSet_, key.substr(0, e));
+      if (!title.empty()) return e;
+    }
+    const std::size_t dash = e == 0 ? kNone : key.rfind('-', e - 1);
+    if (dash == kNone || dash == 0) return kNone;
+    e = dash;
+  }
+}
 
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
                           const ProgressCall& progress, const EntryCall& entry) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "datasets/dataset.h"
+#include "datasets/key_hash.h"
+#include "datasets/search.h"
 #include "datasets/verify_report.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
@@ -22,38 +24,6 @@ constexpr std::size_t kMaxTopicDocument = 100'000;
 constexpr std::size_t kListedKeys = 10;
 
 bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-
-// Polynomial hashes of key text modulo two primes, with bases drawn at run time so that no
-// data file can be made to collide on purpose. Keys are looked up by the hash of each prefix
-// of a text as it grows, in constant time per character.
-class KeyHash {
- public:
-  struct State {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-  };
-  KeyHash() {
-    std::random_device device;
-    baseA_ = 1000 + device() % (kModA - 2000);
-    baseB_ = 1000 + device() % (kModB - 2000);
-  }
-  State Next(State s, char c) const {
-    const std::uint64_t byte = static_cast<unsigned char>(c) + 1u;
-    return {(s.a * baseA_ + byte) % kModA, (s.b * baseB_ + byte) % kModB};
-  }
-  static std::uint64_t Key(State s) { return (s.a << 32) | s.b; }
-  std::uint64_t Of(std::string_view text) const {
-    State s;
-    for (const char c : text) s = Next(s, c);
-    return Key(s);
-  }
-
- private:
-  static constexpr std::uint64_t kModA = 2147483647;  // 2^31 - 1
-  static constexpr std::uint64_t kModB = 2147483629;  // 2^31 - 19
-  std::uint64_t baseA_ = 0;
-  std::uint64_t baseB_ = 0;
-};
 
 // A key of the index as the reader can look it up: its first line, with a title.
 struct IndexKey {
@@ -92,8 +62,8 @@ struct Code {
   DataSet dataSet;
   KeyHash hash;
   std::vector<IndexKey> keys;
-  std::unordered_multimap<std::uint64_t, std::size_t> keysByHash;  // by the hash of `folded`
-  std::unordered_map<std::string_view, std::size_t> validKeys;     // valid keys by `key`
+  std::unordered_map<std::string, std::size_t> keysByFolded;
+  std::unordered_map<std::string_view, std::size_t> validKeys;  // valid keys by `key`
   std::vector<Topic> topics;
   std::unordered_map<std::string_view, std::size_t> topicsByKey;
   std::unordered_map<std::uint64_t, std::size_t> topicsByHash;
@@ -229,7 +199,7 @@ void CheckIndex(Code& code, Report& report) {
           });
     }
     IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
-    code.keysByHash.emplace(code.hash.Of(key.folded), code.keys.size());
+    code.keysByFolded.emplace(key.folded, code.keys.size());
     code.keys.push_back(std::move(key));
   }
   for (std::size_t i = 0; i < code.keys.size(); ++i) {
@@ -573,38 +543,13 @@ void CheckData(Code& code, Report& report) {
 
 // ---- Search text ----
 
-// The index key that the search's resolution reaches from a marker line's key, as
-// ScanForWord resolves it: the key, else each shorter form cut before a "-", the first with a
-// title; lookups fold the key as the INI reader does (blanks trimmed, letters upper-cased).
-// Every form is looked up through the hash of its folded text, grown once over the line, and
-// confirmed by the reader's own lookup.
-std::size_t ResolveMarker(const Code& code, std::string_view key, std::vector<KeyHash::State>& hashes,
-                          std::vector<std::size_t>& trimmed) {
-  if (key.empty()) return kNone;
-  const std::string upper = platform::UpperCase1252(key);
-  const std::size_t n = key.size();
-  std::size_t start = 0;
-  while (start < n && platform::IsIniBlank(key[start])) ++start;
-  hashes.assign(n + 1, KeyHash::State{});
-  trimmed.assign(n + 1, start);
-  for (std::size_t e = start; e < n; ++e) {
-    hashes[e + 1] = code.hash.Next(hashes[e], upper[e]);
-    trimmed[e + 1] = platform::IsIniBlank(key[e]) ? trimmed[e] : e + 1;
-  }
-  for (std::size_t e = n;;) {
-    const std::size_t end = trimmed[e];
-    const auto [from, to] = code.keysByHash.equal_range(KeyHash::Key(hashes[end]));
-    for (auto it = from; it != to; ++it) {
-      const IndexKey& candidate = code.keys[it->second];
-      if (candidate.folded == std::string_view(upper).substr(start, end - start) &&
-          !TopicTitle(code.dataSet, key.substr(0, e)).empty()) {
-        return it->second;
-      }
-    }
-    const std::size_t dash = e == 0 ? std::string_view::npos : key.rfind('-', e - 1);
-    if (dash == std::string_view::npos || dash == 0) return kNone;
-    e = dash;
-  }
+// The index key that the search's own resolution reaches from a marker line's key.
+std::size_t ResolveMarker(const Code& code, const KeyResolver& resolver, std::string_view key) {
+  std::string title;
+  const std::size_t length = resolver.Resolve(key, title);
+  if (length == std::string_view::npos) return kNone;
+  const auto found = code.keysByFolded.find(platform::UpperCase1252(platform::TrimIniBlanks(key.substr(0, length))));
+  return found == code.keysByFolded.end() ? kNone : found->second;
 }
 
 std::string MarkerCause(std::string_view key) {
@@ -656,8 +601,7 @@ void CheckSearch(Code& code, Report& report) {
     text = text.substr(0, cut);
   }
 
-  std::vector<KeyHash::State> hashes;
-  std::vector<std::size_t> trimmed;
+  const KeyResolver resolver(code.dataSet);
   std::size_t current = kNone;  // the reached topic that the current lines go to
   bool inTopic = false;
   ForEachLine(text, [&](std::string_view line, std::size_t i) {
@@ -676,7 +620,7 @@ void CheckSearch(Code& code, Report& report) {
     }
     inTopic = true;
     const std::string_view key = line.substr(1);
-    const std::size_t resolved = ResolveMarker(code, key, hashes, trimmed);
+    const std::size_t resolved = ResolveMarker(code, resolver, key);
     current = kNone;
     if (resolved == kNone) {
       report.Add("marcador", file, where,
