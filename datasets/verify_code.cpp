@@ -145,15 +145,53 @@ std::string_view ReaderText(const platform::FileHead& head, const std::string& f
 
 // ---- Topic index ----
 
+struct LostTopics {
+  std::vector<std::string> keys;  // the first kListedKeys
+  std::size_t count = 0;
+};
+
+// The topics of the index's first [indice] section whose lines stand after `zero`, where the
+// reader does not look, and that it does not find before it either.
+LostTopics IndexTopicsAfter(const Code& code, std::string_view text, std::size_t zero) {
+  LostTopics lost;
+  int indexSections = 0;
+  bool inIndex = false;
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) {
+    const bool after = static_cast<std::size_t>(line.data() - text.data()) > zero;
+    line = platform::TrimIniBlanks(line);
+    if (line.starts_with('[')) {
+      const std::size_t close = line.find(']');
+      inIndex = close != std::string_view::npos &&
+                platform::UpperCase1252(platform::TrimIniBlanks(line.substr(1, close - 1))) == "INDICE" &&
+                ++indexSections == 1;
+      continue;
+    }
+    if (!after || !inIndex || line.starts_with(';')) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = platform::TrimIniBlanks(line.substr(0, equals));
+    if (!IsTopicKey(key) || platform::TrimIniBlanks(line.substr(equals + 1)).empty()) continue;
+    if (!TopicTitle(code.dataSet, key).empty()) continue;
+    if (lost.keys.size() < kListedKeys) lost.keys.emplace_back(key);
+    ++lost.count;
+  }
+  return lost;
+}
+
 void CheckIndex(Code& code, Report& report) {
   const std::string& file = code.idxFile;
   const std::string path = CodeFile(code, ".idx");
   platform::FileHead head;
   if (!ReadHead(path, file, kVerifyReadCap, report, head)) return;
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
+    const LostTopics lost = IndexTopicsAfter(code, head.bytes, zero);
     report.Add(
         "zero", file, [&] { return std::string("linha " + Number(LineOf(head.bytes, zero))); },
-        "byte zero: o leitor não lê nada do índice depois dele");
+        [&] {
+          return std::string("byte zero: o leitor não lê nada do índice depois dele") +
+                 (lost.count > 0 ? "; tópicos que ficam de fora: " + KeyList(lost.keys, lost.count) : std::string());
+        });
   }
 
   const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries("indice");
