@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "datasets/catalogue.h"
+#include "datasets/dataset.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/profile.h"
@@ -166,16 +167,6 @@ std::string Utf8FromPath(const fs::path& path) {
 }
 
 // 1000001 as "1.000.001".
-std::string ThousandsPt(std::uintmax_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string CodePointName(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
@@ -191,7 +182,7 @@ std::optional<std::string> ReadSource(const std::string& path, std::string& erro
     return std::nullopt;
   }
   if (text->end == platform::TextEnd::kLimit) {
-    error = "o arquivo tem mais de " + ThousandsPt(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
+    error = "o arquivo tem mais de " + GroupedNumber(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
     return std::nullopt;
   }
   if (text->end == platform::TextEnd::kZeroByte) text->bytes.push_back('\0');
@@ -328,8 +319,8 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::pair<const char*, const std::string*> sized[] = {{".hdr", &files.header}, {".dat", &files.data}};
   for (const auto& [extension, bytes] : sized) {
     if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
-    result.error = folderText + request.baseName + extension + ": teria " + ThousandsPt(bytes->size()) + " bytes, " +
-                   ThousandsPt(bytes->size() - platform::kMaxWholeFileBytes) +
+    result.error = folderText + request.baseName + extension + ": teria " + GroupedNumber(bytes->size()) + " bytes, " +
+                   GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
                    " além do limite de 1.000.001 que o leitor lê; divida a lei em vários códigos";
     return result;
   }

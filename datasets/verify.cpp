@@ -27,7 +27,7 @@ void Report::EndFile(const std::string& file) {
     const int more = count.seen - kMaxFindingsPerCheck;
     if (more <= 0) continue;
     findings_.push_back(Finding{count.kind, file, "",
-                                "e mais " + Number(static_cast<unsigned long long>(more)) +
+                                "e mais " + GroupedNumber(static_cast<unsigned long long>(more)) +
                                     (more == 1 ? " caso" : " casos") + " como os anteriores, não listados"});
   }
   counts_.clear();
@@ -62,16 +62,6 @@ std::string Shown(std::string_view text) {
 std::string ShownCut(std::string_view text, std::size_t limit) {
   if (text.size() <= limit) return Shown(text);
   return Shown(text.substr(0, limit)) + "…";
-}
-
-std::string Number(unsigned long long n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
-    grouped += digits[i];
-  }
-  return grouped;
 }
 
 std::string FileNameIn(const std::string& dataFolder, const std::string& path) {
@@ -126,8 +116,8 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   }
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
     report.Add("zero", file,
-               "linha " + Number(1 + static_cast<unsigned long long>(
-                                         std::count(head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
+               "linha " + GroupedNumber(1 + static_cast<unsigned long long>(
+                                                std::count(head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
                "byte zero: o leitor não lê nada do catálogo depois dele");
   }
   const platform::IniFile catalogue(path);
@@ -138,11 +128,12 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     return;
   }
   if (section.sections > 1) {
-    report.Add("secao", file, "",
-               "há " + Number(section.sections) + " seções [codigos]: só a primeira é lida, as outras são ignoradas");
+    report.Add(
+        "secao", file, "",
+        "há " + GroupedNumber(section.sections) + " seções [codigos]: só a primeira é lida, as outras são ignoradas");
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
-    const std::string where = "linha " + Number(entry.line);
+    const std::string where = "linha " + GroupedNumber(entry.line);
     const int n = CatalogueKeyNumber(entry.key);
     if (n == 0) {
       report.Add("chave", file, where,
@@ -186,7 +177,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     }
     if (base.size() > 50) {
       report.Add("entrada", file, where,
-                 "o nome-base «" + ShownCut(base) + "» tem " + Number(base.size()) + " caracteres, mais que 50");
+                 "o nome-base «" + ShownCut(base) + "» tem " + GroupedNumber(base.size()) + " caracteres, mais que 50");
     }
     const auto [seen, fresh] = seenBases.emplace(platform::UpperCase1252(base), n);
     if (!fresh) {

@@ -93,7 +93,7 @@ std::string KeyList(const std::vector<std::string>& keys, std::size_t total) {
     if (!list.empty()) list += ", ";
     list += ShownCut(key);
   }
-  if (total > keys.size()) list += " e mais " + Number(total - keys.size());
+  if (total > keys.size()) list += " e mais " + GroupedNumber(total - keys.size());
   return list;
 }
 
@@ -128,16 +128,18 @@ std::string_view ReaderText(const platform::FileHead& head, const std::string& f
   const std::size_t zero = raw.substr(0, limit).find('\0');
   if (zero != std::string_view::npos) {
     report.Add(
-        "zero", file, [&] { return std::string("linha " + Number(LineOf(raw, zero))); },
+        "zero", file, [&] { return std::string("linha " + GroupedNumber(LineOf(raw, zero))); },
         [&] {
-          return std::string("byte zero depois de " + Number(zero) + " bytes: o leitor não vê nada depois dele" + lost);
+          return std::string("byte zero depois de " + GroupedNumber(zero) + " bytes: o leitor não vê nada depois dele" +
+                             lost);
         });
     return raw.substr(0, zero);
   }
   if (head.size > platform::kMaxWholeFileBytes) {
     report.Add("tamanho", file, "", [&] {
-      return std::string("tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxWholeFileBytes) +
-                         ": o leitor não vê o que passa do limite (linha " + Number(LineOf(raw, limit)) + ")" + lost);
+      return std::string(
+          "tem " + GroupedNumber(head.size) + " bytes, mais que " + GroupedNumber(platform::kMaxWholeFileBytes) +
+          ": o leitor não vê o que passa do limite (linha " + GroupedNumber(LineOf(raw, limit)) + ")" + lost);
     });
   }
   return raw.substr(0, limit);
@@ -187,7 +189,7 @@ void CheckIndex(Code& code, Report& report) {
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
     const LostTopics lost = IndexTopicsAfter(code, head.bytes, zero);
     report.Add(
-        "zero", file, [&] { return std::string("linha " + Number(LineOf(head.bytes, zero))); },
+        "zero", file, [&] { return std::string("linha " + GroupedNumber(LineOf(head.bytes, zero))); },
         [&] {
           return std::string("byte zero: o leitor não lê nada do índice depois dele") +
                  (lost.count > 0 ? "; tópicos que ficam de fora: " + KeyList(lost.keys, lost.count) : std::string());
@@ -201,13 +203,13 @@ void CheckIndex(Code& code, Report& report) {
   }
   if (section.sections > 1) {
     report.Add("secao", file, "", [&] {
-      return std::string("há " + Number(section.sections) +
+      return std::string("há " + GroupedNumber(section.sections) +
                          " seções [indice]: só a primeira é lida, as outras são ignoradas");
     });
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
     const bool valid = IsTopicKey(entry.key);
-    const auto line = [&entry] { return "linha " + Number(entry.line); };
+    const auto line = [&entry] { return "linha " + GroupedNumber(entry.line); };
     if (entry.shadowed) {
       report.Add("repetida", file, line,
                  [&] { return std::string("a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida"); });
@@ -232,8 +234,8 @@ void CheckIndex(Code& code, Report& report) {
       report.Add(
           "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
           [&] {
-            return std::string("título de " + Number(entry.valueChars) + " caracteres: o leitor lê só os primeiros " +
-                               Number(entry.value.size()));
+            return std::string("título de " + GroupedNumber(entry.valueChars) +
+                               " caracteres: o leitor lê só os primeiros " + GroupedNumber(entry.value.size()));
           });
     }
     IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
@@ -286,7 +288,7 @@ void CheckReach(const Code& code, Report& report) {
     const int depth = CountChar('-', key.key) + 1;
     if (depth > kMaxLevels) {
       report.Add("alcance", code.idxFile, place, [&] {
-        return std::string("tem " + Number(static_cast<unsigned long long>(depth)) +
+        return std::string("tem " + GroupedNumber(static_cast<unsigned long long>(depth)) +
                            " componentes, mais que 31: as listas de tópicos não chegam a ele");
       });
       continue;
@@ -381,7 +383,7 @@ void CheckHeader(Code& code, Report& report) {
       if (final < 1) {
         return std::string("fecha o grupo do documento, ou não o abre: o texto dos tópicos fica fora dele");
       }
-      return "deixa " + Number(static_cast<unsigned long long>(final)) +
+      return "deixa " + GroupedNumber(static_cast<unsigned long long>(final)) +
              " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar";
     });
   }
@@ -456,7 +458,7 @@ void CheckMarkers(const Code& code, Report& report) {
   for (std::size_t i = 0; i < code.markers.size(); ++i) {
     const Marker& marker = code.markers[i];
     const std::string_view run = Run(code, marker);
-    const auto line = [&marker] { return "linha " + Number(marker.line); };
+    const auto line = [&marker] { return "linha " + GroupedNumber(marker.line); };
     if (!IsTopicKey(run)) {
       report.Add("colchete", file, line, [&] {
         return std::string("um «[» que não abre marcador de tópico (em «" +
@@ -470,7 +472,7 @@ void CheckMarkers(const Code& code, Report& report) {
       if (owner.ownMarker != static_cast<int>(i)) {
         report.Add("repetido", file, line, [&] {
           return std::string("o marcador [" + ShownCut(run) + " se repete (o primeiro está na linha " +
-                             Number(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
+                             GroupedNumber(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
                              "): o texto deste nunca é mostrado");
         });
       }
@@ -518,7 +520,7 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
     if (first.runLength != topic.key.size()) {
       report.Add("exibe", file, place, [&] {
         return std::string("o primeiro " + marker() + " do texto de dados está em " + markerText(topic.firstMarker) +
-                           " (linha " + Number(first.line) + "): o leitor mostra o texto dele em lugar do seu");
+                           " (linha " + GroupedNumber(first.line) + "): o leitor mostra o texto dele em lugar do seu");
       });
       continue;
     }
@@ -526,7 +528,7 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
       report.Add("chaves", file, place, [&] {
         return std::string(first.braceLow < 0
                                ? std::string("o texto fecha com «}» um grupo que não abriu: corta o documento")
-                               : "o texto deixa " + Number(static_cast<unsigned long long>(first.braceFinal)) +
+                               : "o texto deixa " + GroupedNumber(static_cast<unsigned long long>(first.braceFinal)) +
                                      " grupos «{» sem fechar");
       });
     }
@@ -536,8 +538,8 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
     const std::size_t document = code.headerChars + (next - first.at - 1 - first.runLength) + 1;
     if (document > kMaxTopicDocument) {
       report.Add("documento", file, place, [&] {
-        return std::string("o documento do tópico teria " + Number(document) + " caracteres, mais que " +
-                           Number(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
+        return std::string("o documento do tópico teria " + GroupedNumber(document) + " caracteres, mais que " +
+                           GroupedNumber(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
       });
     }
   }
@@ -569,7 +571,7 @@ void CheckData(Code& code, Report& report) {
   std::string lostText;
   if (!lost.empty()) lostText = "; marcadores que ficam de fora: " + KeyList(lostKeys, lost.size());
   if (head.size > raw.size() && cut == limit) {
-    lostText += " (os últimos " + Number(head.size - raw.size()) + " bytes não foram conferidos)";
+    lostText += " (os últimos " + GroupedNumber(head.size - raw.size()) + " bytes não foram conferidos)";
   }
   ReaderText(head, file, report, lostText.c_str());
   CheckMarkers(code, report);
@@ -626,14 +628,15 @@ void CheckSearch(Code& code, Report& report) {
       ++lostCount;
     });
     report.Add(
-        zero ? "zero" : "tamanho", file, [&] { return "linha " + Number(LineOf(text, cut)); },
+        zero ? "zero" : "tamanho", file, [&] { return "linha " + GroupedNumber(LineOf(text, cut)); },
         [&] {
           return (zero ? std::string("byte zero: a busca não procura nada depois dele")
-                       : "tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxTextFileBytes) +
+                       : "tem " + GroupedNumber(head.size) + " bytes, mais que " +
+                             GroupedNumber(platform::kMaxTextFileBytes) +
                              ": a busca não procura nada depois do limite") +
                  (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()) +
                  (head.size > text.size()
-                      ? " (os últimos " + Number(head.size - text.size()) + " bytes não foram conferidos)"
+                      ? " (os últimos " + GroupedNumber(head.size - text.size()) + " bytes não foram conferidos)"
                       : std::string());
         });
     text = text.substr(0, cut);
@@ -644,7 +647,7 @@ void CheckSearch(Code& code, Report& report) {
   bool inTopic = false;
   ForEachLine(text, [&](std::string_view line, std::size_t i) {
     if (line.empty()) return;
-    const auto where = [i] { return "linha " + Number(i + 1); };
+    const auto where = [i] { return "linha " + GroupedNumber(i + 1); };
     if (line.front() != '[') {
       if (!inTopic) {
         report.Add("antes", file, where,
