@@ -332,9 +332,10 @@ PublishResult PublishLaw(const PublishRequest& request) {
     result.error = folderText + ": não é uma pasta";
     return result;
   }
-  const std::string foundCatalogue = folderExists ? platform::DataFilePath(folderText, "Codigos.ini") : "";
+  const std::string foundCatalogue = folderExists ? CatalogueFile::PathIn(folderText) : "";
   const bool catalogueExists = folderExists && platform::FileExists(foundCatalogue);
-  const std::string cataloguePath = catalogueExists ? foundCatalogue : folderText + "Codigos.ini";
+  const std::string cataloguePath =
+      catalogueExists ? foundCatalogue : folderText + std::string(CatalogueFile::kFileName);
   std::string catalogueBytes;
   int entries = 0;
   int number = 0;
@@ -346,15 +347,13 @@ PublishResult PublishLaw(const PublishRequest& request) {
       return result;
     }
     catalogueBytes = std::move(text->bytes);
-    const platform::IniFile catalogue(foundCatalogue);
+    const CatalogueFile catalogue(foundCatalogue);
     const std::string wanted = platform::UpperCase1252(base1252);
     for (int n = 1; n <= kMaxCodes; ++n) {
-      const std::string digits = std::to_string(n);
-      if (catalogue.ReadString("codigos", "nome" + digits).empty()) break;
+      const CatalogueFile::Entry entry = catalogue.Read(n);
+      if (entry.name.empty()) break;
       entries = n;
-      if (number == 0 && platform::UpperCase1252(catalogue.ReadString("codigos", "arquivo" + digits)) == wanted) {
-        number = n;
-      }
+      if (number == 0 && platform::UpperCase1252(entry.base) == wanted) number = n;
     }
   }
   if (number == 0) {
@@ -382,11 +381,9 @@ PublishResult PublishLaw(const PublishRequest& request) {
     }
   }
   const fs::path catalogueTemp = staging.Add(PathFromUtf8(cataloguePath));
-  platform::IniFile catalogue(Utf8FromPath(catalogueTemp));
-  const std::string digits = std::to_string(number);
+  CatalogueFile catalogue(Utf8FromPath(catalogueTemp));
   if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
-      !catalogue.WriteString("codigos", "nome" + digits, platform::QuotedIniValue(name1252)) ||
-      !catalogue.WriteString("codigos", "arquivo" + digits, base1252)) {
+      !catalogue.Write(number, name1252, base1252)) {
     result.error = folderText + ": a pasta não pode ser escrita";
     return result;
   }
