@@ -12,6 +12,7 @@
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/profile.h"
+#include "platform/richedit/document.h"
 
 namespace qv::datasets {
 
@@ -61,21 +62,6 @@ void ForEachCodePoint(std::string_view utf8, Each each) {
   }
 }
 
-void AppendHex(std::string& out, unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\'";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
-}
-
-void AppendUnicode(std::string& out, char32_t unit) {
-  // RTF takes a signed 16-bit number; "?" is what a reader without Unicode shows.
-  const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
-  out += "\\u";
-  out += std::to_string(value);
-  out += '?';
-}
-
 // RTF text: "[" only ever as "\'5b", so that it never reads as a marker.
 void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, int line) {
   ForEachCodePoint(utf8, [&](char32_t cp) {
@@ -85,19 +71,14 @@ void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, in
     } else if (cp == '\t') {
       out += "\\tab ";
     } else if (cp == '[' || cp < 0x20) {
-      AppendHex(out, static_cast<unsigned char>(cp));
+      platform::AppendRtfByte(out, static_cast<unsigned char>(cp));
     } else if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
-      AppendHex(out, *byte);
+      platform::AppendRtfByte(out, *byte);
     } else {
       missing.Add(cp, line);
-      if (cp > 0xFFFF) {
-        AppendUnicode(out, 0xD800 + ((cp - 0x10000) >> 10));
-        AppendUnicode(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        AppendUnicode(out, cp);
-      }
+      platform::AppendRtfUnicode(out, cp);
     }
   });
 }
