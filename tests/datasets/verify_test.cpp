@@ -168,6 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
              "c.idx",
              "tópico " + Deep(32),
              "tem 32 componentes, mais que 31"},
+        // At the deepest level the lists show, a key out of reach lacks its parent; it is not too deep.
+        Case{"UnreachableAtTheDeepestLevel",
+             {{"c.idx", kIndex + Deep(31) + "=Fundo\r\n"}},
+             "c.idx",
+             "tópico " + Deep(31),
+             "falta o tópico pai " + Deep(30) + ": as listas de tópicos não chegam a ele"},
         Case{"EmptyTitle", {{"c.idx", kIndex + "3=\r\n"}}, "c.idx", "tópico 3", "título vazio"},
         Case{"LongTitle",
              {{"c.idx", kIndex + "1-3=" + std::string(2100, 't') + "\r\n"}},
