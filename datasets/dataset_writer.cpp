@@ -2,23 +2,20 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <random>
-#include <system_error>
 
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/profile.h"
 #include "platform/richedit/document.h"
 
 namespace qv::datasets {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The most the profile reader gives back of a value.
 constexpr std::size_t kMaxBaseNameChars = 50;
@@ -138,16 +135,6 @@ void AppendParagraph(std::string& data, std::string& search, const LawParagraph&
   search += "\r\n";
 }
 
-fs::path PathFromUtf8(std::string_view utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string Utf8FromPath(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// 1000001 as "1.000.001".
 std::string CodePointName(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
@@ -172,14 +159,9 @@ std::optional<std::string> ReadSource(const std::string& path, std::string& erro
 
 // Writes a staged file with the permissions of the file it is to replace, or readable by all
 // for a new one: a data folder is there to be read.
-bool WriteStaged(const fs::path& temp, const fs::path& final, std::string_view bytes) {
-  if (!platform::WriteFileAtomically(Utf8FromPath(temp), bytes)) return false;
-  std::error_code ec;
-  const fs::file_status old = fs::status(final, ec);
-  const fs::perms perms = fs::is_regular_file(old) ? old.permissions()
-                                                   : fs::perms::owner_read | fs::perms::owner_write |
-                                                         fs::perms::group_read | fs::perms::others_read;
-  fs::permissions(temp, perms, ec);
+bool WriteStaged(const std::string& temp, const std::string& final, std::string_view bytes) {
+  if (!platform::WriteFileAtomically(temp, bytes)) return false;
+  platform::os::SharePermissions(temp, final);
   return true;
 }
 
@@ -194,22 +176,21 @@ std::string RandomSuffix() {
 class Staging {
  public:
   ~Staging() {
-    std::error_code ec;
-    for (const auto& [temp, final] : files_) fs::remove(temp, ec);
+    for (const auto& [temp, final] : files_) {
+      if (!temp.empty()) platform::os::RemoveFile(temp);
+    }
   }
 
-  const fs::path& Add(const fs::path& final) {
-    files_.emplace_back(fs::path(final).concat(suffix_), final);
+  const std::string& Add(const std::string& final) {
+    files_.emplace_back(final + suffix_, final);
     return files_.back().first;
   }
 
   // Renames every file in the order added; the first failure ends it.
   bool Commit(std::string& failedPath) {
     for (auto& [temp, final] : files_) {
-      std::error_code ec;
-      fs::rename(temp, final, ec);
-      if (ec) {
-        failedPath = Utf8FromPath(final);
+      if (!platform::os::RenameFile(temp, final)) {
+        failedPath = final;
         return false;
       }
       temp.clear();
@@ -219,7 +200,7 @@ class Staging {
 
  private:
   std::string suffix_ = RandomSuffix();
-  std::vector<std::pair<fs::path, fs::path>> files_;
+  std::vector<std::pair<std::string, std::string>> files_;
 };
 
 }  // namespace
@@ -295,8 +276,8 @@ PublishResult PublishLaw(const PublishRequest& request) {
   result.displayName = platform::Utf8From1252(name1252);
   result.topicCount = parsed.code.topics.size();
 
-  const fs::path folder = PathFromUtf8(request.folder);
-  const std::string folderText = Utf8FromPath(folder / "");
+  const std::string& folder = request.folder;
+  const std::string folderText = folder.empty() ? folder : platform::os::AsFolder(folder);
   const std::pair<const char*, const std::string*> sized[] = {{".hdr", &files.header}, {".dat", &files.data}};
   for (const auto& [extension, bytes] : sized) {
     if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
@@ -307,9 +288,9 @@ PublishResult PublishLaw(const PublishRequest& request) {
   }
 
   // The catalogue as the reader sees it: the entry with this base name, else the next free one.
-  std::error_code ec;
-  const bool folderExists = fs::exists(folder, ec);
-  if (folderExists && !fs::is_directory(folder, ec)) {
+  const platform::os::EntryKind folderKind = platform::os::KindOf(folder);
+  const bool folderExists = folderKind != platform::os::EntryKind::kNone;
+  if (folderExists && folderKind != platform::os::EntryKind::kFolder) {
     result.error = folderText + ": não é uma pasta";
     return result;
   }
@@ -346,7 +327,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   }
   result.catalogueNumber = number;
 
-  if (!folderExists && !fs::create_directories(folder, ec)) {
+  if (!folderExists && !platform::os::MakeFolders(folder)) {
     result.error = folderText + ": a pasta não pode ser criada";
     return result;
   }
@@ -355,16 +336,15 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {".idx", &files.index}, {".hdr", &files.header}, {".dat", &files.data}, {".prc", &files.search}};
   for (const auto& [extension, bytes] : outputs) {
-    const fs::path final = PathFromUtf8(folderBase + extension);
+    const std::string final = folderBase + extension;
     if (!WriteStaged(staging.Add(final), final, *bytes)) {
       result.error = folderText + ": a pasta não pode ser escrita";
       return result;
     }
   }
-  const fs::path catalogueTemp = staging.Add(PathFromUtf8(cataloguePath));
-  CatalogueFile catalogue(Utf8FromPath(catalogueTemp));
-  if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
-      !catalogue.Write(number, name1252, base1252)) {
+  const std::string catalogueTemp = staging.Add(cataloguePath);
+  CatalogueFile catalogue(catalogueTemp);
+  if (!WriteStaged(catalogueTemp, cataloguePath, catalogueBytes) || !catalogue.Write(number, name1252, base1252)) {
     result.error = folderText + ": a pasta não pode ser escrita";
     return result;
   }
