@@ -166,9 +166,7 @@ std::string ProgramFolder() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || !program.has_parent_path()) return {};
-  std::string folder = program.parent_path().string();
-  if (!folder.ends_with('/')) folder += '/';
-  return folder;
+  return AsFolder(program.parent_path().string());
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {
