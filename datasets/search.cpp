@@ -62,7 +62,7 @@ class WordFinder {
 class Scan {
  public:
   Scan(const DataSet& dataSet, WordFinder& finder, const ProgressCall& progress, const EntryCall& entry)
-      : resolver_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
+      : dataSet_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
 
   void Line(int index, std::string_view line) {
     if (progress_) progress_(index);
@@ -76,7 +76,9 @@ class Scan {
 
     topicHit_ = true;
     SearchEntry found;
-    const std::size_t length = resolver_.Resolve(currentKey_, found.title);
+    // Made at the first hit: a search that finds nothing never lists the index.
+    if (!resolver_) resolver_.emplace(dataSet_);
+    const std::size_t length = resolver_->Resolve(currentKey_, found.title);
     if (length == std::string_view::npos) return;
     found.key.assign(currentKey_.substr(0, length));
     found.number = static_cast<int>(results_.size()) + 1;
@@ -87,7 +89,8 @@ class Scan {
   SearchResults Results() { return std::move(results_); }
 
  private:
-  const KeyResolver resolver_;
+  const DataSet& dataSet_;
+  std::optional<KeyResolver> resolver_;
   WordFinder& finder_;
   const ProgressCall& progress_;
   const EntryCall& entry_;
@@ -100,9 +103,13 @@ class Scan {
 
 KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {
   if (!dataSet.indexIni) return;
-  for (const platform::IniFile::Entry& entry : dataSet.indexIni->Entries("indice").entries) {
+  const platform::IniFile::SectionEntries index = dataSet.indexIni->Entries("indice");
+  keys_.reserve(index.entries.size());
+  for (const platform::IniFile::Entry& entry : index.entries) {
     if (entry.shadowed || entry.value.empty()) continue;
-    keys_.insert(hash_.Of(platform::UpperCase1252(entry.key)));
+    KeyHash::State folded;
+    for (const char c : entry.key) folded = hash_.Next(folded, platform::UpperChar1252(c));
+    keys_.insert(KeyHash::Key(folded));
     deepest_ = std::max(deepest_, CountChar('-', entry.key) + 1);
   }
 }
