@@ -101,9 +101,12 @@ class Scan {
 
 }  // namespace
 
-KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {
-  if (!dataSet.indexIni) return;
-  const platform::IniFile::SectionEntries index = dataSet.indexIni->Entries("indice");
+KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {}
+
+void KeyResolver::ListKeys() const {
+  listed_ = true;
+  if (!dataSet_.indexIni) return;
+  const platform::IniFile::SectionEntries index = dataSet_.indexIni->Entries("indice");
   keys_.reserve(index.entries.size());
   for (const platform::IniFile::Entry& entry : index.entries) {
     if (entry.shadowed || entry.value.empty()) continue;
@@ -116,7 +119,20 @@ KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {
 
 std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const {
   constexpr std::size_t kNone = std::string_view::npos;
-  if (key.empty() || deepest_ == 0) return kNone;
+  if (key.empty()) return kNone;
+  // A key of few components, as real markers have, is looked up form by form: a bounded number
+  // of lookups, with no need to list the index.
+  if (CountChar('-', key) < kDirectForms) {
+    for (std::size_t e = key.size();;) {
+      title = TopicTitle(dataSet_, key.substr(0, e));
+      if (!title.empty()) return e;
+      const std::size_t dash = e == 0 ? kNone : key.rfind('-', e - 1);
+      if (dash == kNone || dash == 0) return kNone;
+      e = dash;
+    }
+  }
+  if (!listed_) ListKeys();
+  if (deepest_ == 0) return kNone;
   // A form of more components than the deepest key is never looked up.
   std::size_t cut = kNone;
   std::size_t from = 0;

@@ -24,8 +24,9 @@ using SearchResults = std::vector<SearchEntry>;
 // the longest of its shorter forms cut before a "-" that has a title, each looked up as the
 // index's lookups look names up (blanks trimmed, letter case ignored). Forms deeper than the
 // deepest key of the index are never tried, so a key of any depth the index holds is reached.
-// Made once per index; a resolution then costs time linear in the key's length, whatever the
-// index holds, since each form is first looked for through the hash of its folded text.
+// A resolution costs time linear in the key's length, whatever the index holds: a key of many
+// components has each form looked for first through the hash of its folded text, against the
+// index's keys listed once.
 class KeyResolver {
  public:
   explicit KeyResolver(const DataSet& dataSet);
@@ -34,10 +35,15 @@ class KeyResolver {
   std::size_t Resolve(std::string_view key, std::string& title) const;
 
  private:
+  // Keys of fewer dashes are looked up form by form; deeper ones through the listed keys.
+  static constexpr int kDirectForms = 32;
+  void ListKeys() const;
+
   const DataSet& dataSet_;
   KeyHash hash_;
-  int deepest_ = 0;                         // components of the deepest titled key
-  std::unordered_set<std::uint64_t> keys_;  // hashes of the titled keys, folded
+  mutable bool listed_ = false;
+  mutable int deepest_ = 0;                         // components of the deepest titled key
+  mutable std::unordered_set<std::uint64_t> keys_;  // hashes of the titled keys, folded
   mutable std::vector<KeyHash::State> hashes_;
   mutable std::vector<std::size_t> trimmed_;
 };

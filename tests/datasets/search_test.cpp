@@ -225,7 +225,8 @@ TEST_F(SearchTest, AMarkerKeyOfAnyLengthResolvesExactlyUpToTheDeepestKeyOfTheInd
 // The key resolution is exact: folded as the index's lookups fold names, it finds what looking
 // up each shorter form in turn finds, on keys drawn at random.
 TEST_F(SearchTest, KeyResolutionFindsWhatLookingUpEachFormFinds) {
-  UseIndex("1=Um\r\n1-2=Dois\r\n 1-2-3 =Tr\xEAs\r\n1-A=Letra\r\n\xE9-1=Acento\r\n1-2-3-4-5=Cinco\r\n1-1=\r\n");
+  UseIndex("1=Um\r\n1-2=Dois\r\n 1-2-3 =Tr\xEAs\r\n1-A=Letra\r\n\xE9-1=Acento\r\n1-2-3-4-5=Cinco\r\n1-1=\r\n" +
+           Repeat("1-", 33) + "2=Fundo\r\n " + Repeat("1-", 34) + "A =Letra funda\r\n");
   const KeyResolver resolver(dataSet_);
   std::mt19937 random(7);
   const std::string alphabet = "123-45 a\xE9\xC9\t-";
@@ -234,6 +235,7 @@ TEST_F(SearchTest, KeyResolutionFindsWhatLookingUpEachFormFinds) {
     const int length = 1 + static_cast<int>(random() % 14);
     for (int i = 0; i < length; ++i) key += alphabet[random() % alphabet.size()];
     if (round % 3 == 0) key = "1-2-" + key;
+    if (round % 3 == 1) key = Repeat("1-", 33) + key;  // deep enough to go through the listed keys
     std::string expected;
     std::string expectedTitle;
     for (std::string_view form = key;;) {
