@@ -22,8 +22,8 @@ namespace {
 constexpr std::size_t kCharsetWindow = 4096;
 
 // Elements open at once. libxml2 looks down its stack of open elements at every end tag, so
-// a crafted page of unclosed elements would cost the square of its size; real pages stay
-// below 40.
+// a crafted page of unclosed elements would cost the square of its size; the site's pages
+// nest some 15 deep.
 constexpr std::size_t kMaxDepth = 256;
 
 // Words inside one tag. libxml2 compares each attribute with all before it, so a crafted tag
