@@ -24,7 +24,7 @@ constexpr std::size_t kCharsetWindow = 4096;
 // Elements open at once. libxml2 looks down its stack of open elements at every end tag, so
 // a crafted page of unclosed elements would cost the square of its size; the site's pages
 // nest some 15 deep.
-constexpr std::size_t kMaxDepth = 256;
+constexpr std::size_t kMaxDepth = 100;
 
 // Words inside one tag. libxml2 compares each attribute with all before it, so a crafted tag
 // of many attributes would cost the square of its size; real tags hold a handful.

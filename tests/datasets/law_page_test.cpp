@@ -237,12 +237,12 @@ TEST(LawPage, DeepNesting) {
     for (int i = 0; i < depth; ++i) html += "</div>";
     return html;
   };
-  EXPECT_EQ(Texts(Read(nested(200))), "x");
+  EXPECT_EQ(Texts(Read(nested(90))), "x");
   const LawPageResult deep = ReadLawPage(nested(100000));
   EXPECT_FALSE(deep.page.has_value());
   EXPECT_NE(deep.error.find("n\xC3\xADveis"), std::string::npos) << deep.error;
-  EXPECT_GT(deep.errorLine, 200);
-  EXPECT_LT(deep.errorLine, 300);
+  EXPECT_GT(deep.errorLine, 90);
+  EXPECT_LT(deep.errorLine, 110);
   // Unclosed inline elements pile up the same way.
   std::string fonts;
   for (int i = 0; i < 100000; ++i) fonts += "<font>a";
