@@ -22,6 +22,7 @@
 #include "datasets/search.h"
 #include "datasets/topic_text.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ void BM_ResolveDashesScan(benchmark::State& state) {
   folder.Code("");
   const ds::DataSet dataSet = ds::OpenDataSetFromFolder(folder.Path(), "lei");
   const std::string text = "[1" + std::string(static_cast<std::size_t>(state.range(0)), '-') + "\r\nLEI\r\n";
-  const std::vector<std::string_view> lines = ds::SplitLines(text);
+  const std::vector<std::string_view> lines = qv::platform::SplitLines(text);
   std::size_t found = 0;
   for (auto _ : state) {
     found = ds::ScanForWord(lines, "LEI", dataSet, nullptr, nullptr).size();

@@ -11,6 +11,7 @@
 
 #include "datasets/search.h"
 #include "platform/ansi.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ struct GeneratedCode {
     }
     searchText = qv::platform::UpperCase1252(text);
     if (searchText.find(kAbsentWord) != std::string::npos) std::abort();
-    lines = qv::datasets::SplitLines(searchText);
+    lines = qv::platform::SplitLines(searchText);
 
     char path[] = "/tmp/quorvela-bench-XXXXXX";
     const int fd = ::mkstemp(path);
@@ -149,12 +150,45 @@ void BM_UpperCaseAndSplit(benchmark::State& state) {
   const std::string_view text = Code().searchText;
   for (auto _ : state) {
     std::string upper = qv::platform::UpperCase1252(text);
-    std::vector<std::string_view> lines = qv::datasets::SplitLines(upper);
+    std::vector<std::string_view> lines = qv::platform::SplitLines(upper);
     benchmark::DoNotOptimize(lines.data());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// Crafted: an index that holds one key of N/1024 components, and N bytes of markers as deep
+// that miss it by their second component, each with a hit, so that every form of every marker
+// is tried down to "1". Time should grow about fourfold from N to 4N.
+void BM_ScanDeepIndex(benchmark::State& state) {
+  const auto bytes = static_cast<std::size_t>(state.range(0));
+  const std::size_t depth = bytes / 1024;
+  std::string deep = "1";
+  for (std::size_t i = 1; i < depth; ++i) deep += "-1";
+  const std::string index = "[indice]\r\n1=Um\r\n" + deep + "=Fundo\r\n";
+  std::string marker = "[1-2";
+  for (std::size_t i = 2; i < depth + 1; ++i) marker += "-1";
+  std::string text;
+  while (text.size() < bytes) text += marker + "\r\nQUORUM\r\n";
+  const std::vector<std::string_view> lines = qv::platform::SplitLines(text);
+
+  char path[] = "/tmp/quorvela-bench-XXXXXX";
+  const int fd = ::mkstemp(path);
+  if (fd < 0 || ::write(fd, index.data(), index.size()) != static_cast<ssize_t>(index.size())) std::abort();
+  ::close(fd);
+  qv::datasets::DataSet dataSet;
+  dataSet.indexIni = std::make_unique<qv::platform::IniFile>(path);
+  std::size_t entries = 0;
+  for (auto _ : state) {
+    entries = qv::datasets::ScanForWord(lines, kFrequentWord, dataSet, nullptr, nullptr).size();
+    benchmark::DoNotOptimize(entries);
+  }
+  std::remove(path);
+  state.counters["depth"] = static_cast<double>(depth);
+  state.counters["entries"] = static_cast<double>(entries);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_ScanDeepIndex)->Arg(1 << 18)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindPassAbsent)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanAbsentWord)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanFrequentWord)->Unit(benchmark::kMicrosecond);

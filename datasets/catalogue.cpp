@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "datasets/dataset.h"
+#include "platform/ansi.h"
 #include "platform/files.h"
-#include "platform/profile.h"
 
 namespace qv::datasets {
 
@@ -21,13 +22,42 @@ std::string MissingCodeFile(const std::string& dataFolder, const std::string& ba
   return {};
 }
 
+std::string CatalogueFile::PathIn(const std::string& dataFolder) {
+  return platform::DataFilePath(dataFolder, kFileName);
+}
+
+CatalogueFile::Entry CatalogueFile::Read(int n) const {
+  const std::string number = std::to_string(n);
+  return Entry{ini_.ReadString(kSection, "nome" + number), ini_.ReadString(kSection, "arquivo" + number)};
+}
+
+bool CatalogueFile::Write(int n, std::string_view name, std::string_view base) {
+  const std::string number = std::to_string(n);
+  return ini_.WriteString(kSection, "nome" + number, platform::QuotedIniValue(name)) &&
+         ini_.WriteString(kSection, "arquivo" + number, base);
+}
+
+int CatalogueFile::EntryNumber(std::string_view key) {
+  const std::string upper = platform::UpperCase1252(key);
+  std::string_view digits;
+  if (upper.starts_with("NOME")) {
+    digits = std::string_view(upper).substr(4);
+  } else if (upper.starts_with("ARQUIVO")) {
+    digits = std::string_view(upper).substr(7);
+  } else {
+    return 0;
+  }
+  if (digits.find('-') != std::string_view::npos || !IsTopicKey(digits)) return 0;
+  if (digits.size() > 2) return -1;
+  const int n = std::stoi(std::string(digits));
+  return n > kMaxCodes ? -1 : n;
+}
+
 std::vector<CodeEntry> LoadCatalogueFromFolder(const std::string& dataFolder) {
   std::vector<CodeEntry> codes;
-  const platform::IniFile catalogueIni(platform::DataFilePath(dataFolder, "Codigos.ini"));
+  const CatalogueFile catalogue(CatalogueFile::PathIn(dataFolder));
   for (int n = 1; n <= kMaxCodes; ++n) {
-    const std::string number = std::to_string(n);
-    std::string name = catalogueIni.ReadString("codigos", "nome" + number);
-    std::string base = catalogueIni.ReadString("codigos", "arquivo" + number);
+    auto [name, base] = catalogue.Read(n);
     if (name.empty()) break;
     // The whole base name is kept: a cut one would name files other than those tested.
     if (!IsSafeBaseName(base) || !MissingCodeFile(dataFolder, base).empty()) continue;

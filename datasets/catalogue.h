@@ -1,11 +1,48 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/profile.h"
 
 namespace qv::datasets {
 
 inline constexpr int kMaxCodes = 30;
+
+// The catalogue file of a data folder, "Codigos.ini": in section "codigos", entry N is the
+// pair nomeN (the name shown) and arquivoN (the base name), N from 1 to kMaxCodes; the reader
+// reads entries up to the first without a name. The one place of that layout, for the reader,
+// the writer and the checker of data folders.
+class CatalogueFile {
+ public:
+  static constexpr std::string_view kFileName = "Codigos.ini";
+  static constexpr std::string_view kSection = "codigos";
+
+  // The catalogue of `dataFolder` (ending in '/'), found in any letter case.
+  static std::string PathIn(const std::string& dataFolder);
+
+  // Opens nothing: the file is read on the first lookup.
+  explicit CatalogueFile(std::string path) : ini_(std::move(path)) {}
+
+  struct Entry {
+    std::string name;
+    std::string base;
+  };
+  Entry Read(int n) const;
+  // Writes entry `n`; the name is quoted as needed to read back unchanged.
+  bool Write(int n, std::string_view name, std::string_view base);
+
+  // The number of a key as the reader spells it ("nome" or "arquivo", then 1 to kMaxCodes
+  // without leading zeros, in any letter case); 0 for a key spelled otherwise, -1 for one past
+  // the last entry.
+  static int EntryNumber(std::string_view key);
+
+  const platform::IniFile& Ini() const { return ini_; }
+
+ private:
+  platform::IniFile ini_;
+};
 
 // One usable legal code.
 struct CodeEntry {

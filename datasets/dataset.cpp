@@ -111,6 +111,16 @@ int LastCharPos(char ch, std::string_view s) {
   return pos == std::string_view::npos ? 0 : static_cast<int>(pos) + 1;
 }
 
+std::string GroupedNumber(unsigned long long n) {
+  const std::string digits = std::to_string(n);
+  std::string grouped;
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
+    grouped += digits[i];
+  }
+  return grouped;
+}
+
 int CountChar(char ch, std::string_view s) {
   int count = 0;
   for (const char c : s) count += c == ch ? 1 : 0;

@@ -50,6 +50,9 @@ std::string ComposeKey(std::span<const int> positions);
 // without leading zeros or sign, joined by "-". A key spelled any other way is never looked up.
 bool IsTopicKey(std::string_view key);
 
+// 1.000.001, as numbers are written in Portuguese.
+std::string GroupedNumber(unsigned long long n);
+
 // 1-based position of the last `ch` in `s`, 0 when there is none.
 int LastCharPos(char ch, std::string_view s);
 int CountChar(char ch, std::string_view s);

@@ -2,24 +2,22 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <random>
-#include <system_error>
 
 #include "datasets/catalogue.h"
+#include "datasets/dataset.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "platform/profile.h"
+#include "platform/richedit/document.h"
 
 namespace qv::datasets {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The most the profile reader gives back of a value.
-constexpr std::size_t kMaxIniValue = 2047;
 constexpr std::size_t kMaxBaseNameChars = 50;
 // A law source larger than this could never fit a data text.
 constexpr std::size_t kMaxSourceBytes = std::size_t{64} << 20;
@@ -61,21 +59,6 @@ void ForEachCodePoint(std::string_view utf8, Each each) {
   }
 }
 
-void AppendHex(std::string& out, unsigned char byte) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  out += "\\'";
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
-}
-
-void AppendUnicode(std::string& out, char32_t unit) {
-  // RTF takes a signed 16-bit number; "?" is what a reader without Unicode shows.
-  const int value = unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit);
-  out += "\\u";
-  out += std::to_string(value);
-  out += '?';
-}
-
 // RTF text: "[" only ever as "\'5b", so that it never reads as a marker.
 void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, int line) {
   ForEachCodePoint(utf8, [&](char32_t cp) {
@@ -85,19 +68,14 @@ void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, in
     } else if (cp == '\t') {
       out += "\\tab ";
     } else if (cp == '[' || cp < 0x20) {
-      AppendHex(out, static_cast<unsigned char>(cp));
+      platform::AppendRtfByte(out, static_cast<unsigned char>(cp));
     } else if (cp < 0x80) {
       out += static_cast<char>(cp);
     } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
-      AppendHex(out, *byte);
+      platform::AppendRtfByte(out, *byte);
     } else {
       missing.Add(cp, line);
-      if (cp > 0xFFFF) {
-        AppendUnicode(out, 0xD800 + ((cp - 0x10000) >> 10));
-        AppendUnicode(out, 0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        AppendUnicode(out, cp);
-      }
+      platform::AppendRtfUnicode(out, cp);
     }
   });
 }
@@ -120,15 +98,10 @@ std::string Plain1252(std::string_view utf8, Missing* missing, int line) {
   return out;
 }
 
-bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // One line that the profile reader gives back as it is, never empty.
-std::string IniLine(std::string value) {
-  if (value.size() > kMaxIniValue) value.resize(kMaxIniValue);
-  const auto blank = [](char c) { return IsIniBlank(c); };
-  value.erase(value.begin(), std::find_if_not(value.begin(), value.end(), blank));
-  value.erase(std::find_if_not(value.rbegin(), value.rend(), blank).base(), value.end());
-  return value.empty() ? std::string("(sem t\xEDtulo)") : value;
+std::string IniLine(std::string_view value) {
+  const std::string_view line = platform::TrimIniBlanks(value.substr(0, platform::kMaxIniValueChars));
+  return line.empty() ? std::string("(sem t\xEDtulo)") : std::string(line);
 }
 
 void AppendParagraph(std::string& data, std::string& search, const LawParagraph& paragraph, Missing& missing) {
@@ -162,26 +135,6 @@ void AppendParagraph(std::string& data, std::string& search, const LawParagraph&
   search += "\r\n";
 }
 
-fs::path PathFromUtf8(std::string_view utf8) {
-  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-
-std::string Utf8FromPath(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(reinterpret_cast<const char*>(text.data()), text.size());
-}
-
-// 1000001 as "1.000.001".
-std::string ThousandsPt(std::uintmax_t n) {
-  const std::string digits = std::to_string(n);
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += '.';
-    out += digits[i];
-  }
-  return out;
-}
-
 std::string CodePointName(char32_t cp) {
   char buffer[16];
   std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
@@ -197,7 +150,7 @@ std::optional<std::string> ReadSource(const std::string& path, std::string& erro
     return std::nullopt;
   }
   if (text->end == platform::TextEnd::kLimit) {
-    error = "o arquivo tem mais de " + ThousandsPt(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
+    error = "o arquivo tem mais de " + GroupedNumber(kMaxSourceBytes) + " bytes, mais do que um código pode conter";
     return std::nullopt;
   }
   if (text->end == platform::TextEnd::kZeroByte) text->bytes.push_back('\0');
@@ -206,14 +159,9 @@ std::optional<std::string> ReadSource(const std::string& path, std::string& erro
 
 // Writes a staged file with the permissions of the file it is to replace, or readable by all
 // for a new one: a data folder is there to be read.
-bool WriteStaged(const fs::path& temp, const fs::path& final, std::string_view bytes) {
-  if (!platform::WriteFileAtomically(Utf8FromPath(temp), bytes)) return false;
-  std::error_code ec;
-  const fs::file_status old = fs::status(final, ec);
-  const fs::perms perms = fs::is_regular_file(old) ? old.permissions()
-                                                   : fs::perms::owner_read | fs::perms::owner_write |
-                                                         fs::perms::group_read | fs::perms::others_read;
-  fs::permissions(temp, perms, ec);
+bool WriteStaged(const std::string& temp, const std::string& final, std::string_view bytes) {
+  if (!platform::WriteFileAtomically(temp, bytes)) return false;
+  platform::os::SharePermissions(temp, final);
   return true;
 }
 
@@ -228,22 +176,21 @@ std::string RandomSuffix() {
 class Staging {
  public:
   ~Staging() {
-    std::error_code ec;
-    for (const auto& [temp, final] : files_) fs::remove(temp, ec);
+    for (const auto& [temp, final] : files_) {
+      if (!temp.empty()) platform::os::RemoveFile(temp);
+    }
   }
 
-  const fs::path& Add(const fs::path& final) {
-    files_.emplace_back(fs::path(final).concat(suffix_), final);
+  const std::string& Add(const std::string& final) {
+    files_.emplace_back(final + suffix_, final);
     return files_.back().first;
   }
 
   // Renames every file in the order added; the first failure ends it.
   bool Commit(std::string& failedPath) {
     for (auto& [temp, final] : files_) {
-      std::error_code ec;
-      fs::rename(temp, final, ec);
-      if (ec) {
-        failedPath = Utf8FromPath(final);
+      if (!platform::os::RenameFile(temp, final)) {
+        failedPath = final;
         return false;
       }
       temp.clear();
@@ -253,7 +200,7 @@ class Staging {
 
  private:
   std::string suffix_ = RandomSuffix();
-  std::vector<std::pair<fs::path, fs::path>> files_;
+  std::vector<std::pair<std::string, std::string>> files_;
 };
 
 }  // namespace
@@ -266,7 +213,7 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
   for (const LawTopic& topic : code.topics) {
     files.index += topic.key;
     files.index += '=';
-    files.index += IniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
+    files.index += platform::QuotedIniValue(IniLine(Plain1252(topic.title, &missing, topic.line)));
     files.index += "\r\n";
     if (topic.hasChildren) continue;
     // Parents have no marker: the reader shows them through their first child.
@@ -277,15 +224,6 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
       AppendParagraph(files.data, files.search, paragraph, missing);
   }
   return files;
-}
-
-std::string IniValue(std::string_view value) {
-  std::string out(value);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-    out.insert(out.begin(), value.front());
-    out.push_back(value.front());
-  }
-  return out;
 }
 
 std::string BaseNameProblem(std::string_view baseUtf8) {
@@ -299,7 +237,8 @@ std::string BaseNameProblem(std::string_view baseUtf8) {
   for (char c : *base) {
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return "o nome-base contém caractere de controle";
   }
-  if (IsIniBlank(base->front()) || IsIniBlank(base->back()) || IniValue(*base) != *base) {
+  if (platform::IsIniBlank(base->front()) || platform::IsIniBlank(base->back()) ||
+      platform::QuotedIniValue(*base) != *base) {
     return "o nome-base não pode começar ou terminar com espaço nem estar entre aspas";
   }
   return {};
@@ -337,27 +276,28 @@ PublishResult PublishLaw(const PublishRequest& request) {
   result.displayName = platform::Utf8From1252(name1252);
   result.topicCount = parsed.code.topics.size();
 
-  const fs::path folder = PathFromUtf8(request.folder);
-  const std::string folderText = Utf8FromPath(folder / "");
+  const std::string& folder = request.folder;
+  const std::string folderText = folder.empty() ? folder : platform::os::AsFolder(folder);
   const std::pair<const char*, const std::string*> sized[] = {{".hdr", &files.header}, {".dat", &files.data}};
   for (const auto& [extension, bytes] : sized) {
     if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
-    result.error = folderText + request.baseName + extension + ": teria " + ThousandsPt(bytes->size()) + " bytes, " +
-                   ThousandsPt(bytes->size() - platform::kMaxWholeFileBytes) +
+    result.error = folderText + request.baseName + extension + ": teria " + GroupedNumber(bytes->size()) + " bytes, " +
+                   GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
                    " além do limite de 1.000.001 que o leitor lê; divida a lei em vários códigos";
     return result;
   }
 
   // The catalogue as the reader sees it: the entry with this base name, else the next free one.
-  std::error_code ec;
-  const bool folderExists = fs::exists(folder, ec);
-  if (folderExists && !fs::is_directory(folder, ec)) {
+  const platform::os::EntryKind folderKind = platform::os::KindOf(folder);
+  const bool folderExists = folderKind != platform::os::EntryKind::kNone;
+  if (folderExists && folderKind != platform::os::EntryKind::kFolder) {
     result.error = folderText + ": não é uma pasta";
     return result;
   }
-  const std::string foundCatalogue = folderExists ? platform::DataFilePath(folderText, "Codigos.ini") : "";
+  const std::string foundCatalogue = folderExists ? CatalogueFile::PathIn(folderText) : "";
   const bool catalogueExists = folderExists && platform::FileExists(foundCatalogue);
-  const std::string cataloguePath = catalogueExists ? foundCatalogue : folderText + "Codigos.ini";
+  const std::string cataloguePath =
+      catalogueExists ? foundCatalogue : folderText + std::string(CatalogueFile::kFileName);
   std::string catalogueBytes;
   int entries = 0;
   int number = 0;
@@ -369,15 +309,13 @@ PublishResult PublishLaw(const PublishRequest& request) {
       return result;
     }
     catalogueBytes = std::move(text->bytes);
-    const platform::IniFile catalogue(foundCatalogue);
+    const CatalogueFile catalogue(foundCatalogue);
     const std::string wanted = platform::UpperCase1252(base1252);
     for (int n = 1; n <= kMaxCodes; ++n) {
-      const std::string digits = std::to_string(n);
-      if (catalogue.ReadString("codigos", "nome" + digits).empty()) break;
+      const CatalogueFile::Entry entry = catalogue.Read(n);
+      if (entry.name.empty()) break;
       entries = n;
-      if (number == 0 && platform::UpperCase1252(catalogue.ReadString("codigos", "arquivo" + digits)) == wanted) {
-        number = n;
-      }
+      if (number == 0 && platform::UpperCase1252(entry.base) == wanted) number = n;
     }
   }
   if (number == 0) {
@@ -389,7 +327,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
   }
   result.catalogueNumber = number;
 
-  if (!folderExists && !fs::create_directories(folder, ec)) {
+  if (!folderExists && !platform::os::MakeFolders(folder)) {
     result.error = folderText + ": a pasta não pode ser criada";
     return result;
   }
@@ -398,18 +336,15 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::pair<const char*, const std::string*> outputs[] = {
       {".idx", &files.index}, {".hdr", &files.header}, {".dat", &files.data}, {".prc", &files.search}};
   for (const auto& [extension, bytes] : outputs) {
-    const fs::path final = PathFromUtf8(folderBase + extension);
+    const std::string final = folderBase + extension;
     if (!WriteStaged(staging.Add(final), final, *bytes)) {
       result.error = folderText + ": a pasta não pode ser escrita";
       return result;
     }
   }
-  const fs::path catalogueTemp = staging.Add(PathFromUtf8(cataloguePath));
-  platform::IniFile catalogue(Utf8FromPath(catalogueTemp));
-  const std::string digits = std::to_string(number);
-  if (!WriteStaged(catalogueTemp, PathFromUtf8(cataloguePath), catalogueBytes) ||
-      !catalogue.WriteString("codigos", "nome" + digits, IniValue(name1252)) ||
-      !catalogue.WriteString("codigos", "arquivo" + digits, base1252)) {
+  const std::string catalogueTemp = staging.Add(cataloguePath);
+  CatalogueFile catalogue(catalogueTemp);
+  if (!WriteStaged(catalogueTemp, cataloguePath, catalogueBytes) || !catalogue.Write(number, name1252, base1252)) {
     result.error = folderText + ": a pasta não pode ser escrita";
     return result;
   }

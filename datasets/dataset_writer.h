@@ -28,10 +28,6 @@ struct MissingCharacter {
 
 CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& missing);
 
-// The INI value to write so that the profile reader gives `value` (Windows-1252, one line)
-// back unchanged: a value that begins and ends with the same quote gets one more pair.
-std::string IniValue(std::string_view value);
-
 // Why a base name cannot be given to a new code (Portuguese), or empty when it can: it must
 // be non-empty, hold no path separator, not be "..", hold at most 50 characters of
 // Windows-1252 without control characters, and read back unchanged from the catalogue.

@@ -6,6 +6,7 @@
 
 #include "platform/ansi.h"
 #include "platform/unicode.h"
+#include "platform/lines.h"
 
 namespace qv::datasets {
 
@@ -68,20 +69,6 @@ std::size_t FirstInvalidUtf8(std::string_view s) {
     }
   }
   return kNone;
-}
-
-// Lines end at LF, CR LF or a lone CR.
-std::vector<std::string_view> Lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n' && text[i] != '\r') continue;
-    lines.push_back(text.substr(start, i - start));
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < text.size()) lines.push_back(text.substr(start));
-  return lines;
 }
 
 // ---- Inline markup: **bold**, *italic*, _italic_ and backslash escapes; the rest is text.
@@ -396,13 +383,14 @@ LawParseResult ParseLawMarkdown(std::string_view source) {
   const std::size_t zero = source.find('\0');
   if (invalid != kNone || zero != std::string_view::npos) {
     const std::size_t at = std::min(invalid, zero);
-    int line = 1;
+    int line = 0;
     std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < at; ++i) {
-      if (source[i] == '\n' || (source[i] == '\r' && (i + 1 >= source.size() || source[i + 1] != '\n'))) {
-        ++line;
-        lineStart = i + 1;
-      }
+    std::string_view text;
+    for (platform::LineCursor cursor(source); cursor.Next(text);) {
+      const auto start = static_cast<std::size_t>(text.data() - source.data());
+      if (start > at) break;
+      ++line;
+      lineStart = start;
     }
     std::size_t column = 1;
     for (std::size_t i = lineStart; i < at; ++i)
@@ -417,7 +405,7 @@ LawParseResult ParseLawMarkdown(std::string_view source) {
   // Decomposed letters would miss the code page, and with it the word search.
   const std::string composed = platform::ComposeNfc(source);
   TreeBuilder builder;
-  const std::vector<std::string_view> lines = Lines(composed);
+  const std::vector<std::string_view> lines = platform::SplitLines(composed);
   std::string paragraph;
   int paragraphLine = 0;
   int indent = 0;

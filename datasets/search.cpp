@@ -1,14 +1,16 @@
 #include "datasets/search.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string>
 
 #include "datasets/plain_search.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/os.h"
+#include "platform/profile.h"
 
 namespace qv::datasets {
 namespace {
@@ -56,40 +58,11 @@ class WordFinder {
   std::size_t nextHit_ = std::string_view::npos;
 };
 
-// A key of more components names no topic a list can show; cutting it first bounds the
-// lookups below at kMaxLevels, whatever the length of a marker line.
-std::string_view FirstComponents(std::string_view key) {
-  std::size_t at = 0;
-  for (int dashes = 0; dashes < kMaxLevels; ++dashes) {
-    at = key.find('-', at);
-    if (at == std::string_view::npos) return key;
-    ++at;
-  }
-  return key.substr(0, at - 1);
-}
-
-// The index's key for a found line's topic: the key itself, else the longest of its shorter
-// forms cut at a "-" that has a title; nothing when none has.
-bool ResolveKey(const DataSet& dataSet, std::string_view key, SearchEntry& entry) {
-  key = FirstComponents(key);
-  while (!key.empty()) {
-    std::string title = TopicTitle(dataSet, key);
-    if (!title.empty()) {
-      entry.key.assign(key);
-      entry.title = std::move(title);
-      return true;
-    }
-    const int dash = LastCharPos('-', key);
-    key = key.substr(0, dash > 0 ? static_cast<std::size_t>(dash - 1) : 0);
-  }
-  return false;
-}
-
 // One run of the scan, fed one line at a time.
 class Scan {
  public:
   Scan(const DataSet& dataSet, WordFinder& finder, const ProgressCall& progress, const EntryCall& entry)
-      : dataSet_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
+      : resolver_(dataSet), finder_(finder), progress_(progress), entry_(entry) {}
 
   void Line(int index, std::string_view line) {
     if (progress_) progress_(index);
@@ -103,7 +76,9 @@ class Scan {
 
     topicHit_ = true;
     SearchEntry found;
-    if (!ResolveKey(dataSet_, currentKey_, found)) return;
+    const std::size_t length = resolver_.Resolve(currentKey_, found.title);
+    if (length == std::string_view::npos) return;
+    found.key.assign(currentKey_.substr(0, length));
     found.number = static_cast<int>(results_.size()) + 1;
     results_.push_back(std::move(found));
     if (entry_) entry_(results_.back());
@@ -112,7 +87,7 @@ class Scan {
   SearchResults Results() { return std::move(results_); }
 
  private:
-  const DataSet& dataSet_;
+  const KeyResolver resolver_;
   WordFinder& finder_;
   const ProgressCall& progress_;
   const EntryCall& entry_;
@@ -121,63 +96,50 @@ class Scan {
   bool topicHit_ = false;
 };
 
-// Walks the lines of a text by the rules of SplitLines without keeping them; the next CR and
-// the next LF are each found once and kept until a line passes them.
-class LineCursor {
- public:
-  explicit LineCursor(std::string_view text)
-      : at_(text.data()), end_(text.data() + text.size()), nextCr_(Find(at_, '\r')), nextLf_(Find(at_, '\n')) {}
-
-  bool Next(std::string_view& line) {
-    if (at_ >= end_) return false;
-    if (nextCr_ < at_) nextCr_ = Find(at_, '\r');
-    if (nextLf_ < at_) nextLf_ = Find(at_, '\n');
-    const char* const lineEnd = nextCr_ < nextLf_ ? nextCr_ : nextLf_;
-    line = std::string_view(at_, static_cast<std::size_t>(lineEnd - at_));
-    if (lineEnd == end_) {
-      at_ = end_;
-    } else {
-      at_ = (*lineEnd == '\r' && lineEnd + 1 < end_ && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
-    }
-    return true;
-  }
-
- private:
-  const char* Find(const char* from, char ch) const {
-    if (from >= end_) return end_;
-    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end_ - from));
-    return hit == nullptr ? end_ : static_cast<const char*>(hit);
-  }
-
-  const char* at_;
-  const char* end_;
-  const char* nextCr_;
-  const char* nextLf_;
-};
-
 }  // namespace
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  const char* const begin = text.data();
-  const char* const end = begin + text.size();
-  // The next CR and the next LF, each found once and kept until a line passes it.
-  const auto next = [end](const char* from, char ch) {
-    const void* hit = std::memchr(from, ch, static_cast<std::size_t>(end - from));
-    return hit == nullptr ? end : static_cast<const char*>(hit);
-  };
-  const char* start = begin;
-  const char* nextCr = start < end ? next(start, '\r') : end;
-  const char* nextLf = start < end ? next(start, '\n') : end;
-  while (start < end) {
-    if (nextCr < start) nextCr = next(start, '\r');
-    if (nextLf < start) nextLf = next(start, '\n');
-    const char* const lineEnd = nextCr < nextLf ? nextCr : nextLf;
-    lines.emplace_back(start, static_cast<std::size_t>(lineEnd - start));
-    if (lineEnd == end) break;
-    start = (*lineEnd == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n') ? lineEnd + 2 : lineEnd + 1;
+KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {
+  if (!dataSet.indexIni) return;
+  for (const platform::IniFile::Entry& entry : dataSet.indexIni->Entries("indice").entries) {
+    if (entry.shadowed || entry.value.empty()) continue;
+    keys_.insert(hash_.Of(platform::UpperCase1252(entry.key)));
+    deepest_ = std::max(deepest_, CountChar('-', entry.key) + 1);
   }
-  return lines;
+}
+
+std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const {
+  constexpr std::size_t kNone = std::string_view::npos;
+  if (key.empty() || deepest_ == 0) return kNone;
+  // A form of more components than the deepest key is never looked up.
+  std::size_t cut = kNone;
+  std::size_t from = 0;
+  for (int dashes = 0; dashes < deepest_; ++dashes) {
+    cut = key.find('-', from);
+    if (cut == kNone) break;
+    from = cut + 1;
+  }
+  if (cut != kNone) key = key.substr(0, cut);
+
+  // hashes_[e]: the hash of the folded text of key[0, e) without its leading blanks;
+  // trimmed_[e]: where that text ends without its trailing blanks.
+  const std::size_t n = key.size();
+  std::size_t start = 0;
+  while (start < n && platform::IsIniBlank(key[start])) ++start;
+  hashes_.assign(n + 1, KeyHash::State{});
+  trimmed_.assign(n + 1, start);
+  for (std::size_t e = start; e < n; ++e) {
+    hashes_[e + 1] = hash_.Next(hashes_[e], platform::UpperChar1252(key[e]));
+    trimmed_[e + 1] = platform::IsIniBlank(key[e]) ? trimmed_[e] : e + 1;
+  }
+  for (std::size_t e = n;;) {
+    if (keys_.contains(KeyHash::Key(hashes_[trimmed_[e]]))) {
+      title = TopicTitle(dataSet_, key.substr(0, e));
+      if (!title.empty()) return e;
+    }
+    const std::size_t dash = e == 0 ? kNone : key.rfind('-', e - 1);
+    if (dash == kNone || dash == 0) return kNone;
+    e = dash;
+  }
 }
 
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
@@ -198,13 +160,13 @@ CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, 
 
   int lineCount = 0;
   std::string_view line;
-  for (LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
+  for (platform::LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
   if (calls.ready && !calls.ready(lineCount)) return {CodeSearchEnd::kStopped, {}};
 
   WordFinder finder(upper, upperWord);
   Scan scan(dataSet, finder, calls.progress, calls.entry);
   int index = 0;
-  for (LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
+  for (platform::LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
   return {CodeSearchEnd::kScanned, scan.Results()};
 }
 

@@ -4,9 +4,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "datasets/dataset.h"
+#include "datasets/key_hash.h"
 #include "platform/profile.h"
 
 namespace qv::datasets {
@@ -18,13 +20,33 @@ struct SearchEntry {
 };
 using SearchResults = std::vector<SearchEntry>;
 
-// The lines of a text split at CR LF, LF or CR; a line end at the very end starts no line.
-std::vector<std::string_view> SplitLines(std::string_view text);
+// How the search takes the key of a marker line to a topic of the index: the key itself, else
+// the longest of its shorter forms cut before a "-" that has a title, each looked up as the
+// index's lookups look names up (blanks trimmed, letter case ignored). Forms deeper than the
+// deepest key of the index are never tried, so a key of any depth the index holds is reached.
+// Made once per index; a resolution then costs time linear in the key's length, whatever the
+// index holds, since each form is first looked for through the hash of its folded text.
+class KeyResolver {
+ public:
+  explicit KeyResolver(const DataSet& dataSet);
+
+  // The length of the form of `key` that resolves, its title in `title`; npos when none does.
+  std::size_t Resolve(std::string_view key, std::string& title) const;
+
+ private:
+  const DataSet& dataSet_;
+  KeyHash hash_;
+  int deepest_ = 0;                         // components of the deepest titled key
+  std::unordered_set<std::uint64_t> keys_;  // hashes of the titled keys, folded
+  mutable std::vector<KeyHash::State> hashes_;
+  mutable std::vector<std::size_t> trimmed_;
+};
 
 using ProgressCall = std::function<void(int lineIndex)>;
 using EntryCall = std::function<void(const SearchEntry& entry)>;
 
-// The topics whose lines hold `word`; lines and word are already upper-cased.
+// The topics whose lines hold `word`; lines (as platform::SplitLines makes them) and word are
+// already upper-cased.
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
                           const ProgressCall& progress, const EntryCall& entry);
 

@@ -27,7 +27,7 @@ void Report::EndFile(const std::string& file) {
     const int more = count.seen - kMaxFindingsPerCheck;
     if (more <= 0) continue;
     findings_.push_back(Finding{count.kind, file, "",
-                                "e mais " + Number(static_cast<unsigned long long>(more)) +
+                                "e mais " + GroupedNumber(static_cast<unsigned long long>(more)) +
                                     (more == 1 ? " caso" : " casos") + " como os anteriores, não listados"});
   }
   counts_.clear();
@@ -64,41 +64,11 @@ std::string ShownCut(std::string_view text, std::size_t limit) {
   return Shown(text.substr(0, limit)) + "…";
 }
 
-std::string Number(unsigned long long n) {
-  const std::string digits = std::to_string(n);
-  std::string grouped;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) grouped += '.';
-    grouped += digits[i];
-  }
-  return grouped;
-}
-
 std::string FileNameIn(const std::string& dataFolder, const std::string& path) {
   return Shown(std::string_view(path).substr(path.starts_with(dataFolder) ? dataFolder.size() : 0));
 }
 
 namespace {
-
-constexpr std::string_view kSection = "codigos";
-
-// The number of a catalogue key as the reader spells it ("nome" or "arquivo", then 1 to 30
-// without leading zeros); 0 for a key spelled otherwise, -1 for one past the 30th.
-int CatalogueKeyNumber(std::string_view key) {
-  const std::string upper = platform::UpperCase1252(key);
-  std::string_view digits;
-  if (upper.starts_with("NOME")) {
-    digits = std::string_view(upper).substr(4);
-  } else if (upper.starts_with("ARQUIVO")) {
-    digits = std::string_view(upper).substr(7);
-  } else {
-    return 0;
-  }
-  if (digits.find('-') != std::string_view::npos || !IsTopicKey(digits)) return 0;
-  if (digits.size() > 2) return -1;
-  const int n = std::stoi(std::string(digits));
-  return n > kMaxCodes ? -1 : n;
-}
 
 const char* FileStateProblem(platform::FileHead::State state) {
   switch (state) {
@@ -115,7 +85,7 @@ const char* FileStateProblem(platform::FileHead::State state) {
 }
 
 void VerifyCatalogue(const std::string& dataFolder, Report& report) {
-  const std::string path = platform::DataFilePath(dataFolder, "Codigos.ini");
+  const std::string path = CatalogueFile::PathIn(dataFolder);
   const std::string file = FileNameIn(dataFolder, path);
   const platform::FileHead head = platform::ReadFileHead(path, kVerifyReadCap);
   if (head.state != platform::FileHead::State::kRegular) {
@@ -126,24 +96,25 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   }
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
     report.Add("zero", file,
-               "linha " + Number(1 + static_cast<unsigned long long>(
-                                         std::count(head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
+               "linha " + GroupedNumber(1 + static_cast<unsigned long long>(
+                                                std::count(head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
                "byte zero: o leitor não lê nada do catálogo depois dele");
   }
-  const platform::IniFile catalogue(path);
-  const platform::IniFile::SectionEntries section = catalogue.Entries(kSection);
+  const CatalogueFile catalogue(path);
+  const platform::IniFile::SectionEntries section = catalogue.Ini().Entries(CatalogueFile::kSection);
   if (section.sections == 0) {
     report.Add("secao", file, "", "não há seção [codigos]: o leitor não acha código algum");
     report.EndFile(file);
     return;
   }
   if (section.sections > 1) {
-    report.Add("secao", file, "",
-               "há " + Number(section.sections) + " seções [codigos]: só a primeira é lida, as outras são ignoradas");
+    report.Add(
+        "secao", file, "",
+        "há " + GroupedNumber(section.sections) + " seções [codigos]: só a primeira é lida, as outras são ignoradas");
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
-    const std::string where = "linha " + Number(entry.line);
-    const int n = CatalogueKeyNumber(entry.key);
+    const std::string where = "linha " + GroupedNumber(entry.line);
+    const int n = CatalogueFile::EntryNumber(entry.key);
     if (n == 0) {
       report.Add("chave", file, where,
                  "a chave «" + ShownCut(entry.key) +
@@ -163,8 +134,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   int end = kMaxCodes + 1;
   for (int n = 1; n <= kMaxCodes; ++n) {
     const std::string number = std::to_string(n);
-    const std::string name = catalogue.ReadString(kSection, "nome" + number);
-    const std::string base = catalogue.ReadString(kSection, "arquivo" + number);
+    const auto [name, base] = catalogue.Read(n);
     const std::string where = "entrada " + number;
     if (name.empty()) {
       if (!base.empty()) {
@@ -186,7 +156,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     }
     if (base.size() > 50) {
       report.Add("entrada", file, where,
-                 "o nome-base «" + ShownCut(base) + "» tem " + Number(base.size()) + " caracteres, mais que 50");
+                 "o nome-base «" + ShownCut(base) + "» tem " + GroupedNumber(base.size()) + " caracteres, mais que 50");
     }
     const auto [seen, fresh] = seenBases.emplace(platform::UpperCase1252(base), n);
     if (!fresh) {
@@ -210,10 +180,7 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   }
   for (int n = end + 1; n <= kMaxCodes; ++n) {
     const std::string number = std::to_string(n);
-    if (catalogue.ReadString(kSection, "nome" + number).empty() &&
-        catalogue.ReadString(kSection, "arquivo" + number).empty()) {
-      continue;
-    }
+    if (const auto [name, base] = catalogue.Read(n); name.empty() && base.empty()) continue;
     report.Add("lacuna", file, "entrada " + number,
                "vem depois da lacuna na entrada " + std::to_string(end) + ": nunca é lida");
   }

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "datasets/dataset.h"
+#include "datasets/key_hash.h"
+#include "datasets/search.h"
 #include "datasets/verify_report.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/profile.h"
 
 namespace qv::datasets::verify {
@@ -21,40 +24,6 @@ constexpr std::size_t kMaxTopicDocument = 100'000;
 constexpr std::size_t kListedKeys = 10;
 
 bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-// The blanks that the INI reader trims from key names.
-bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// Polynomial hashes of key text modulo two primes, with bases drawn at run time so that no
-// data file can be made to collide on purpose. Keys are looked up by the hash of each prefix
-// of a text as it grows, in constant time per character.
-class KeyHash {
- public:
-  struct State {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-  };
-  KeyHash() {
-    std::random_device device;
-    baseA_ = 1000 + device() % (kModA - 2000);
-    baseB_ = 1000 + device() % (kModB - 2000);
-  }
-  State Next(State s, char c) const {
-    const std::uint64_t byte = static_cast<unsigned char>(c) + 1u;
-    return {(s.a * baseA_ + byte) % kModA, (s.b * baseB_ + byte) % kModB};
-  }
-  static std::uint64_t Key(State s) { return (s.a << 32) | s.b; }
-  std::uint64_t Of(std::string_view text) const {
-    State s;
-    for (const char c : text) s = Next(s, c);
-    return Key(s);
-  }
-
- private:
-  static constexpr std::uint64_t kModA = 2147483647;  // 2^31 - 1
-  static constexpr std::uint64_t kModB = 2147483629;  // 2^31 - 19
-  std::uint64_t baseA_ = 0;
-  std::uint64_t baseB_ = 0;
-};
 
 // A key of the index as the reader can look it up: its first line, with a title.
 struct IndexKey {
@@ -93,8 +62,8 @@ struct Code {
   DataSet dataSet;
   KeyHash hash;
   std::vector<IndexKey> keys;
-  std::unordered_multimap<std::uint64_t, std::size_t> keysByHash;  // by the hash of `folded`
-  std::unordered_map<std::string_view, std::size_t> validKeys;     // valid keys by `key`
+  std::unordered_map<std::string, std::size_t> keysByFolded;
+  std::unordered_map<std::string_view, std::size_t> validKeys;  // valid keys by `key`
   std::vector<Topic> topics;
   std::unordered_map<std::string_view, std::size_t> topicsByKey;
   std::unordered_map<std::uint64_t, std::size_t> topicsByHash;
@@ -124,7 +93,7 @@ std::string KeyList(const std::vector<std::string>& keys, std::size_t total) {
     if (!list.empty()) list += ", ";
     list += ShownCut(key);
   }
-  if (total > keys.size()) list += " e mais " + Number(total - keys.size());
+  if (total > keys.size()) list += " e mais " + GroupedNumber(total - keys.size());
   return list;
 }
 
@@ -159,16 +128,18 @@ std::string_view ReaderText(const platform::FileHead& head, const std::string& f
   const std::size_t zero = raw.substr(0, limit).find('\0');
   if (zero != std::string_view::npos) {
     report.Add(
-        "zero", file, [&] { return std::string("linha " + Number(LineOf(raw, zero))); },
+        "zero", file, [&] { return std::string("linha " + GroupedNumber(LineOf(raw, zero))); },
         [&] {
-          return std::string("byte zero depois de " + Number(zero) + " bytes: o leitor não vê nada depois dele" + lost);
+          return std::string("byte zero depois de " + GroupedNumber(zero) + " bytes: o leitor não vê nada depois dele" +
+                             lost);
         });
     return raw.substr(0, zero);
   }
   if (head.size > platform::kMaxWholeFileBytes) {
     report.Add("tamanho", file, "", [&] {
-      return std::string("tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxWholeFileBytes) +
-                         ": o leitor não vê o que passa do limite (linha " + Number(LineOf(raw, limit)) + ")" + lost);
+      return std::string(
+          "tem " + GroupedNumber(head.size) + " bytes, mais que " + GroupedNumber(platform::kMaxWholeFileBytes) +
+          ": o leitor não vê o que passa do limite (linha " + GroupedNumber(LineOf(raw, limit)) + ")" + lost);
     });
   }
   return raw.substr(0, limit);
@@ -176,15 +147,53 @@ std::string_view ReaderText(const platform::FileHead& head, const std::string& f
 
 // ---- Topic index ----
 
+struct LostTopics {
+  std::vector<std::string> keys;  // the first kListedKeys
+  std::size_t count = 0;
+};
+
+// The topics of the index's first [indice] section whose lines stand after `zero`, where the
+// reader does not look, and that it does not find before it either.
+LostTopics IndexTopicsAfter(const Code& code, std::string_view text, std::size_t zero) {
+  LostTopics lost;
+  int indexSections = 0;
+  bool inIndex = false;
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) {
+    const bool after = static_cast<std::size_t>(line.data() - text.data()) > zero;
+    line = platform::TrimIniBlanks(line);
+    if (line.starts_with('[')) {
+      const std::size_t close = line.find(']');
+      inIndex = close != std::string_view::npos &&
+                platform::UpperCase1252(platform::TrimIniBlanks(line.substr(1, close - 1))) == "INDICE" &&
+                ++indexSections == 1;
+      continue;
+    }
+    if (!after || !inIndex || line.starts_with(';')) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = platform::TrimIniBlanks(line.substr(0, equals));
+    if (!IsTopicKey(key) || platform::TrimIniBlanks(line.substr(equals + 1)).empty()) continue;
+    if (!TopicTitle(code.dataSet, key).empty()) continue;
+    if (lost.keys.size() < kListedKeys) lost.keys.emplace_back(key);
+    ++lost.count;
+  }
+  return lost;
+}
+
 void CheckIndex(Code& code, Report& report) {
   const std::string& file = code.idxFile;
   const std::string path = CodeFile(code, ".idx");
   platform::FileHead head;
   if (!ReadHead(path, file, kVerifyReadCap, report, head)) return;
   if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
+    const LostTopics lost = IndexTopicsAfter(code, head.bytes, zero);
     report.Add(
-        "zero", file, [&] { return std::string("linha " + Number(LineOf(head.bytes, zero))); },
-        "byte zero: o leitor não lê nada do índice depois dele");
+        "zero", file, [&] { return std::string("linha " + GroupedNumber(LineOf(head.bytes, zero))); },
+        [&] {
+          return std::string("byte zero: o leitor não lê nada do índice depois dele") +
+                 (lost.count > 0 ? "; tópicos que ficam de fora: " + KeyList(lost.keys, lost.count) : std::string());
+        });
   }
 
   const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries("indice");
@@ -194,13 +203,13 @@ void CheckIndex(Code& code, Report& report) {
   }
   if (section.sections > 1) {
     report.Add("secao", file, "", [&] {
-      return std::string("há " + Number(section.sections) +
+      return std::string("há " + GroupedNumber(section.sections) +
                          " seções [indice]: só a primeira é lida, as outras são ignoradas");
     });
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
     const bool valid = IsTopicKey(entry.key);
-    const auto line = [&entry] { return "linha " + Number(entry.line); };
+    const auto line = [&entry] { return "linha " + GroupedNumber(entry.line); };
     if (entry.shadowed) {
       report.Add("repetida", file, line,
                  [&] { return std::string("a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida"); });
@@ -225,12 +234,12 @@ void CheckIndex(Code& code, Report& report) {
       report.Add(
           "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
           [&] {
-            return std::string("título de " + Number(entry.valueChars) + " caracteres: o leitor lê só os primeiros " +
-                               Number(entry.value.size()));
+            return std::string("título de " + GroupedNumber(entry.valueChars) +
+                               " caracteres: o leitor lê só os primeiros " + GroupedNumber(entry.value.size()));
           });
     }
     IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
-    code.keysByHash.emplace(code.hash.Of(key.folded), code.keys.size());
+    code.keysByFolded.emplace(key.folded, code.keys.size());
     code.keys.push_back(std::move(key));
   }
   for (std::size_t i = 0; i < code.keys.size(); ++i) {
@@ -279,7 +288,7 @@ void CheckReach(const Code& code, Report& report) {
     const int depth = CountChar('-', key.key) + 1;
     if (depth > kMaxLevels) {
       report.Add("alcance", code.idxFile, place, [&] {
-        return std::string("tem " + Number(static_cast<unsigned long long>(depth)) +
+        return std::string("tem " + GroupedNumber(static_cast<unsigned long long>(depth)) +
                            " componentes, mais que 31: as listas de tópicos não chegam a ele");
       });
       continue;
@@ -374,7 +383,7 @@ void CheckHeader(Code& code, Report& report) {
       if (final < 1) {
         return std::string("fecha o grupo do documento, ou não o abre: o texto dos tópicos fica fora dele");
       }
-      return "deixa " + Number(static_cast<unsigned long long>(final)) +
+      return "deixa " + GroupedNumber(static_cast<unsigned long long>(final)) +
              " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar";
     });
   }
@@ -449,7 +458,7 @@ void CheckMarkers(const Code& code, Report& report) {
   for (std::size_t i = 0; i < code.markers.size(); ++i) {
     const Marker& marker = code.markers[i];
     const std::string_view run = Run(code, marker);
-    const auto line = [&marker] { return "linha " + Number(marker.line); };
+    const auto line = [&marker] { return "linha " + GroupedNumber(marker.line); };
     if (!IsTopicKey(run)) {
       report.Add("colchete", file, line, [&] {
         return std::string("um «[» que não abre marcador de tópico (em «" +
@@ -463,7 +472,7 @@ void CheckMarkers(const Code& code, Report& report) {
       if (owner.ownMarker != static_cast<int>(i)) {
         report.Add("repetido", file, line, [&] {
           return std::string("o marcador [" + ShownCut(run) + " se repete (o primeiro está na linha " +
-                             Number(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
+                             GroupedNumber(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
                              "): o texto deste nunca é mostrado");
         });
       }
@@ -511,7 +520,7 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
     if (first.runLength != topic.key.size()) {
       report.Add("exibe", file, place, [&] {
         return std::string("o primeiro " + marker() + " do texto de dados está em " + markerText(topic.firstMarker) +
-                           " (linha " + Number(first.line) + "): o leitor mostra o texto dele em lugar do seu");
+                           " (linha " + GroupedNumber(first.line) + "): o leitor mostra o texto dele em lugar do seu");
       });
       continue;
     }
@@ -519,7 +528,7 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
       report.Add("chaves", file, place, [&] {
         return std::string(first.braceLow < 0
                                ? std::string("o texto fecha com «}» um grupo que não abriu: corta o documento")
-                               : "o texto deixa " + Number(static_cast<unsigned long long>(first.braceFinal)) +
+                               : "o texto deixa " + GroupedNumber(static_cast<unsigned long long>(first.braceFinal)) +
                                      " grupos «{» sem fechar");
       });
     }
@@ -529,8 +538,8 @@ void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
     const std::size_t document = code.headerChars + (next - first.at - 1 - first.runLength) + 1;
     if (document > kMaxTopicDocument) {
       report.Add("documento", file, place, [&] {
-        return std::string("o documento do tópico teria " + Number(document) + " caracteres, mais que " +
-                           Number(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
+        return std::string("o documento do tópico teria " + GroupedNumber(document) + " caracteres, mais que " +
+                           GroupedNumber(kMaxTopicDocument) + ": o leitor não o mostra inteiro");
       });
     }
   }
@@ -562,7 +571,7 @@ void CheckData(Code& code, Report& report) {
   std::string lostText;
   if (!lost.empty()) lostText = "; marcadores que ficam de fora: " + KeyList(lostKeys, lost.size());
   if (head.size > raw.size() && cut == limit) {
-    lostText += " (os últimos " + Number(head.size - raw.size()) + " bytes não foram conferidos)";
+    lostText += " (os últimos " + GroupedNumber(head.size - raw.size()) + " bytes não foram conferidos)";
   }
   ReaderText(head, file, report, lostText.c_str());
   CheckMarkers(code, report);
@@ -574,62 +583,31 @@ void CheckData(Code& code, Report& report) {
 
 // ---- Search text ----
 
-// The index key that the search's resolution reaches from a marker line's key, as
-// ScanForWord resolves it: the key, else each shorter form cut before a "-", the first with a
-// title; lookups fold the key as the INI reader does (blanks trimmed, letters upper-cased).
-// Every form is looked up through the hash of its folded text, grown once over the line, and
-// confirmed by the reader's own lookup.
-std::size_t ResolveMarker(const Code& code, std::string_view key, std::vector<KeyHash::State>& hashes,
-                          std::vector<std::size_t>& trimmed) {
-  if (key.empty()) return kNone;
-  const std::string upper = platform::UpperCase1252(key);
-  const std::size_t n = key.size();
-  std::size_t start = 0;
-  while (start < n && IsIniBlank(key[start])) ++start;
-  hashes.assign(n + 1, KeyHash::State{});
-  trimmed.assign(n + 1, start);
-  for (std::size_t e = start; e < n; ++e) {
-    hashes[e + 1] = code.hash.Next(hashes[e], upper[e]);
-    trimmed[e + 1] = IsIniBlank(key[e]) ? trimmed[e] : e + 1;
-  }
-  for (std::size_t e = n;;) {
-    const std::size_t end = trimmed[e];
-    const auto [from, to] = code.keysByHash.equal_range(KeyHash::Key(hashes[end]));
-    for (auto it = from; it != to; ++it) {
-      const IndexKey& candidate = code.keys[it->second];
-      if (candidate.folded == std::string_view(upper).substr(start, end - start) &&
-          !TopicTitle(code.dataSet, key.substr(0, e)).empty()) {
-        return it->second;
-      }
-    }
-    const std::size_t dash = e == 0 ? std::string_view::npos : key.rfind('-', e - 1);
-    if (dash == std::string_view::npos || dash == 0) return kNone;
-    e = dash;
-  }
+// The index key that the search's own resolution reaches from a marker line's key.
+std::size_t ResolveMarker(const Code& code, const KeyResolver& resolver, std::string_view key) {
+  std::string title;
+  const std::size_t length = resolver.Resolve(key, title);
+  if (length == std::string_view::npos) return kNone;
+  const auto found = code.keysByFolded.find(platform::UpperCase1252(platform::TrimIniBlanks(key.substr(0, length))));
+  return found == code.keysByFolded.end() ? kNone : found->second;
 }
 
 std::string MarkerCause(std::string_view key) {
   if (key.empty()) return "o marcador «[» não tem chave";
   const std::string shown = "o marcador «[" + ShownCut(key) + "»";
   if (key.find(']') != std::string_view::npos) return shown + " tem colchete de fecho, que fica na chave";
-  if (IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
+  if (platform::IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
   if (!IsTopicKey(key)) return shown + " não tem uma chave de tópico";
   return shown + " tem uma chave que o índice não tem";
 }
 
-// Calls `onLine` with each line of the text and its 0-based number, split as SplitLines splits
-// the search text, without holding every line at once.
+// Calls `onLine` with each line of the text and its 0-based number, split as the search splits
+// it, without holding every line at once.
 template <typename OnLine>
 void ForEachLine(std::string_view text, OnLine onLine) {
   std::size_t number = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    onLine(text.substr(start, end - start), number++);
-    if (end == text.size()) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) onLine(line, number++);
 }
 
 void CheckSearch(Code& code, Report& report) {
@@ -650,26 +628,26 @@ void CheckSearch(Code& code, Report& report) {
       ++lostCount;
     });
     report.Add(
-        zero ? "zero" : "tamanho", file, [&] { return "linha " + Number(LineOf(text, cut)); },
+        zero ? "zero" : "tamanho", file, [&] { return "linha " + GroupedNumber(LineOf(text, cut)); },
         [&] {
           return (zero ? std::string("byte zero: a busca não procura nada depois dele")
-                       : "tem " + Number(head.size) + " bytes, mais que " + Number(platform::kMaxTextFileBytes) +
+                       : "tem " + GroupedNumber(head.size) + " bytes, mais que " +
+                             GroupedNumber(platform::kMaxTextFileBytes) +
                              ": a busca não procura nada depois do limite") +
                  (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()) +
                  (head.size > text.size()
-                      ? " (os últimos " + Number(head.size - text.size()) + " bytes não foram conferidos)"
+                      ? " (os últimos " + GroupedNumber(head.size - text.size()) + " bytes não foram conferidos)"
                       : std::string());
         });
     text = text.substr(0, cut);
   }
 
-  std::vector<KeyHash::State> hashes;
-  std::vector<std::size_t> trimmed;
+  const KeyResolver resolver(code.dataSet);
   std::size_t current = kNone;  // the reached topic that the current lines go to
   bool inTopic = false;
   ForEachLine(text, [&](std::string_view line, std::size_t i) {
     if (line.empty()) return;
-    const auto where = [i] { return "linha " + Number(i + 1); };
+    const auto where = [i] { return "linha " + GroupedNumber(i + 1); };
     if (line.front() != '[') {
       if (!inTopic) {
         report.Add("antes", file, where,
@@ -683,7 +661,7 @@ void CheckSearch(Code& code, Report& report) {
     }
     inTopic = true;
     const std::string_view key = line.substr(1);
-    const std::size_t resolved = ResolveMarker(code, key, hashes, trimmed);
+    const std::size_t resolved = ResolveMarker(code, resolver, key);
     current = kNone;
     if (resolved == kNone) {
       report.Add("marcador", file, where,

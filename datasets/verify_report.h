@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "datasets/dataset.h"
 #include "datasets/verify.h"
 
 namespace qv::datasets::verify {
@@ -56,8 +57,6 @@ class Report {
 std::string Shown(std::string_view text);
 // The same, cut to `limit` characters with "…" after a longer text.
 std::string ShownCut(std::string_view text, std::size_t limit = 40);
-// 1.000.001, as numbers are written in Portuguese.
-std::string Number(unsigned long long n);
 // The name of a code's file as found in the folder (letter case included).
 std::string FileNameIn(const std::string& dataFolder, const std::string& path);
 

@@ -19,6 +19,7 @@
 #include "datasets/search.h"
 #include "datasets/topic_text.h"
 #include "platform/ansi.h"
+#include "platform/lines.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const qv::datasets::CodeSearch search = qv::datasets::SearchCode(folder + "lei.prc", word, dataSet, calls);
   Check(search.end == qv::datasets::CodeSearchEnd::kScanned);
   const std::string upper = qv::platform::UpperCase1252(parts[5]);
-  const std::vector<std::string_view> lines = qv::datasets::SplitLines(upper);
+  const std::vector<std::string_view> lines = qv::platform::SplitLines(upper);
   Check(lineCount == static_cast<int>(lines.size()));
   const qv::datasets::SearchResults apart =
       qv::datasets::ScanForWord(lines, qv::platform::UpperCase1252(word), dataSet, nullptr, nullptr);

@@ -66,6 +66,19 @@ bool EntryExists(const std::string& path);
 // removed (a folder is not removed).
 bool RemoveFile(const std::string& path);
 
+// Makes `folder` and every folder above it that is missing; true when a folder stands there
+// afterwards.
+bool MakeFolders(const std::string& folder);
+
+// Renames the file `from` to `to`, replacing a file there in one step; false when it cannot
+// (a folder under `to` included), and then both are as they were.
+bool RenameFile(const std::string& from, const std::string& to);
+
+// Gives the file `path` the permissions of the regular file `like`, or, when there is none,
+// makes it readable by everyone and writable by its owner (a data folder is there to be read).
+// Nothing where files carry no such bits.
+void SharePermissions(const std::string& path, const std::string& like);
+
 // The names of the entries of `folder` ("." and ".." left out); empty when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder);
 

@@ -118,6 +118,22 @@ bool EntryExists(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0; }
 
+bool MakeFolders(const std::string& folder) {
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    ::mkdir(folder.substr(0, slash).c_str(), 0777);
+  }
+  ::mkdir(folder.c_str(), 0777);
+  return KindOf(folder) == EntryKind::kFolder;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+void SharePermissions(const std::string& path, const std::string& like) {
+  struct stat old {};
+  const mode_t mode = ::stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
+  ::chmod(path.c_str(), mode);
+}
+
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -150,9 +166,7 @@ std::string ProgramFolder() {
   std::error_code ec;
   const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec || !program.has_parent_path()) return {};
-  std::string folder = program.parent_path().string();
-  if (!folder.ends_with('/')) folder += '/';
-  return folder;
+  return AsFolder(program.parent_path().string());
 }
 
 std::vector<std::string> Arguments(int argc, char** argv) {

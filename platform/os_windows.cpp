@@ -280,6 +280,27 @@ bool EntryExists(const std::string& path) {
   return wide && !wide->empty() && ::GetFileAttributesW(wide->c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+bool MakeFolders(const std::string& folder) {
+  const std::optional<std::wstring> wide = Wide(folder);
+  if (!wide || wide->empty()) return false;
+  // Every prefix that ends before a separator, the drive and the share included: those that
+  // stand already fail, which is no matter.
+  for (std::size_t at = 1; at < wide->size(); ++at) {
+    if ((*wide)[at] == L'/' || (*wide)[at] == L'\\') ::CreateDirectoryW(wide->substr(0, at).c_str(), nullptr);
+  }
+  ::CreateDirectoryW(wide->c_str(), nullptr);
+  return KindOf(folder) == EntryKind::kFolder;
+}
+
+bool RenameFile(const std::string& from, const std::string& to) {
+  const std::optional<std::wstring> wideFrom = Wide(from);
+  const std::optional<std::wstring> wideTo = Wide(to);
+  if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) return false;
+  return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void SharePermissions(const std::string&, const std::string&) {}
+
 bool RemoveFile(const std::string& path) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) return false;

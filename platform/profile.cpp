@@ -14,15 +14,12 @@ namespace qv::platform {
 
 namespace {
 
-// A value holds at most this many characters, as the profile functions' buffers allow.
-constexpr std::size_t kMaxValueChars = 2047;
+constexpr std::size_t kMaxValueChars = kMaxIniValueChars;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+std::string_view Trim(std::string_view s) { return TrimIniBlanks(s); }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
+bool IsQuoted(std::string_view value) {
+  return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
 // Names match without regard to letter case, accented letters included.
@@ -44,9 +41,7 @@ struct NameHash {
 // The value before the cut to kMaxValueChars.
 std::string_view WholeValue(std::string_view raw) {
   std::string_view value = Trim(raw);
-  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
-    value = value.substr(1, value.size() - 2);
-  }
+  if (IsQuoted(value)) value = value.substr(1, value.size() - 2);
   return value;
 }
 
@@ -69,6 +64,21 @@ ReadResult ReadFile(const std::string& path, std::string& out, bool& wholeFile) 
 }
 
 }  // namespace
+
+std::string_view TrimIniBlanks(std::string_view s) {
+  while (!s.empty() && IsIniBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsIniBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string QuotedIniValue(std::string_view value) {
+  std::string out(value);
+  if (IsQuoted(value)) {
+    out.insert(out.begin(), value.front());
+    out.push_back(value.front());
+  }
+  return out;
+}
 
 struct IniFile::Parsed {
   struct Key {

@@ -7,6 +7,18 @@
 
 namespace qv::platform {
 
+// The INI format as the profile functions read it, for whoever writes or checks such a file.
+// A value holds at most this many characters, as the profile functions' buffers allow.
+inline constexpr std::size_t kMaxIniValueChars = 2047;
+
+// The blanks trimmed from both ends of section names, key names and values.
+constexpr bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+std::string_view TrimIniBlanks(std::string_view s);
+
+// The value to write so that the reader gives `value` (one line) back unchanged: a value that
+// begins and ends with the same quote gets one more pair, since the reader takes one away.
+std::string QuotedIniValue(std::string_view value);
+
 // An INI file read and written with the rules of Windows profile files: section and key
 // names match without regard to letter case, values come back trimmed of blanks and of one
 // pair of surrounding quotes and cut to 2047 characters, the first matching section and key

@@ -1,27 +1,24 @@
 #include "reader/data_folder.h"
 
-#include <filesystem>
-#include <system_error>
+#include "platform/os.h"
 
 namespace qv::reader {
 
 namespace {
 
-std::string WithSlash(std::string folder) {
-  if (folder.empty() || folder.back() != '/') folder += '/';
-  return folder;
-}
+std::string WithSlash(std::string folder) { return platform::os::AsFolder(std::move(folder)); }
 
-bool IsFolder(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_directory(path, error);
-}
+bool IsFolder(const std::string& path) { return platform::os::KindOf(path) == platform::os::EntryKind::kFolder; }
 
 }  // namespace
 
 std::string InstalledDataFolder(const std::string& appDir) {
-  const std::filesystem::path folder = std::filesystem::path(appDir) / ".." / "share" / "quorvela" / "dados";
-  return WithSlash(folder.lexically_normal().string());
+  // The program lies in bin/ of its prefix; the data in share/ beside it.
+  std::string prefix = appDir;
+  while (!prefix.empty() && platform::os::IsPathSeparator(prefix.back())) prefix.pop_back();
+  if (prefix.empty()) return appDir + "share/quorvela/dados/";
+  while (!prefix.empty() && !platform::os::IsPathSeparator(prefix.back())) prefix.pop_back();
+  return prefix + "share/quorvela/dados/";
 }
 
 std::string ChooseDataFolder(const std::string& appDir, const std::optional<std::string>& commandLine,

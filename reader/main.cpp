@@ -22,6 +22,7 @@
 #include "datasets/topic_text.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/os.h"
 #include "vcl/application.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
@@ -71,9 +72,7 @@ const QString kCaptionExibir = QStringLiteral("&Exibir todos os tópicos");
 }  // namespace
 
 std::string ProgramDir() {
-  std::string dir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  return platform::os::AsFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 }
 
 TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader loadCatalogue, std::string dataDir)

@@ -31,5 +31,8 @@ fi
 # instead of three seconds, and then ends by itself. It runs apart from this program's streams
 # and session: a caller reading our output to its end (ctest, a pipe) must not wait that minute.
 setsid wineserver -p60 </dev/null >/dev/null 2>&1 || true
+# The first program also starts Wine's own services, which live as long as the server and would
+# inherit our streams: start them here, on no stream of ours (quick when they already run).
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
 exec "$wine" "$@"

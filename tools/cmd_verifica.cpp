@@ -1,10 +1,10 @@
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "datasets/catalogue.h"
 #include "datasets/verify.h"
+#include "platform/os.h"
 #include "tools/code_folder.h"
 #include "tools/commands.h"
 
@@ -50,12 +50,11 @@ int CmdVerifica(Args args) {
     return kExitUsage;
   }
   std::string folder(args[0]);
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder, error)) {
+  if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
     std::fprintf(stderr, "quorvela-dados verifica: a pasta de dados %s não existe\n", folder.c_str());
     return kExitUnusable;
   }
-  if (!folder.ends_with('/')) folder += '/';
+  folder = platform::os::AsFolder(std::move(folder));
   std::vector<datasets::Finding> findings;
   if (args.size() == 2) {
     const std::string base(args[1]);

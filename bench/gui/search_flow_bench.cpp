@@ -15,12 +15,13 @@
 #include "datasets/search.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
+#include "reader/main.h"
+#include "reader/status.h"
 #include "vcl/application.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "reader/main.h"
-#include "reader/status.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ BENCHMARK_CAPTURE(BM_SearchFlow, missing, kMissingWord)->Unit(benchmark::kMillis
 void BM_ScanAlone(benchmark::State& state, const char* word, bool processEvents) {
   const qv::datasets::DataSet dataSet = qv::datasets::OpenDataSet(Code().AppDir(), Code().BaseName());
   const std::string text = qv::platform::UpperCase1252(SearchText());
-  const std::vector<std::string_view> lines = qv::datasets::SplitLines(text);
+  const std::vector<std::string_view> lines = qv::platform::SplitLines(text);
   const std::string upperWord = qv::platform::UpperCase1252(word);
   std::size_t found = 0;
   const qv::datasets::ProgressCall progress = [](int) { qv::vcl::ProcessMessages(); };

@@ -93,6 +93,12 @@ Document ReadRtf(std::string_view rtf);
 // Plain Windows-1252 text: CR LF, CR or LF end a paragraph, tabs stay, other control bytes go.
 Document DocumentFromPlainText(std::string_view text1252);
 
+// One character of RTF text, for every writer of RTF: a byte of the code page as "\'hh"; any
+// other character as "\uN?", N the signed 16-bit number RTF expects (a character beyond the
+// Basic Multilingual Plane as its two surrogates) and "?" what a reader without Unicode shows.
+void AppendRtfByte(std::string& out, unsigned char byte);
+void AppendRtfUnicode(std::string& out, char32_t codePoint);
+
 // The RTF writer (\ansicpg1252, font and colour tables); ReadRtf gives the same document back.
 std::string WriteRtf(const Document& document);
 

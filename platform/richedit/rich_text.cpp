@@ -25,8 +25,9 @@ int LineBreakCount(const Paragraph& paragraph) {
   return static_cast<int>(count);
 }
 
+// What the codec gives: the code page has no non-breaking hyphen (RTF's "\\_"), so it is "?"
+// here as everywhere else.
 char Byte1252(char16_t unit) {
-  if (unit == 0x2011) return '-';  // the non-breaking hyphen
   const int byte = CodeUnitTo1252(unit);
   return byte < 0 ? '?' : static_cast<char>(byte);
 }

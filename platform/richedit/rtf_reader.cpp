@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ansi.h"
+#include "platform/lines.h"
 #include "platform/richedit/document.h"
 #include "platform/richedit/unicode.h"
 
@@ -651,7 +652,7 @@ class Reader {
   std::size_t unkeptDepth_ = 0;
   int fallbackToSkip_ = 0;
 
-  std::unordered_map<int, int> fonts_;               // RTF font number -> place in the table
+  std::unordered_map<int, int> fonts_;                   // RTF font number -> place in the table
   std::unordered_map<std::string, int> names_{{"", 0}};  // font name -> place in the table
   int defaultFont_ = 0;
   bool fontPending_ = false;
@@ -678,24 +679,21 @@ Document DocumentFromPlainText(std::string_view text1252) {
   const std::array<char16_t, 256>& codePage = CodePage();
   Document document;
   // One paragraph per line end at most: the table is made once, not grown by doubling.
-  document.paragraphs.reserve(1 + static_cast<std::size_t>(std::count_if(
-                                      text1252.begin(), text1252.end(), [](char c) { return c == '\r' || c == '\n'; })));
-  std::u16string line;
-  auto endLine = [&] {
-    if (!line.empty()) document.paragraphs.back().runs.push_back(Run{line, CharFormat{}});
-    line.clear();
-  };
-  for (std::size_t i = 0; i < text1252.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text1252[i]);
-    if (byte == '\r' || byte == '\n') {
-      endLine();
-      document.paragraphs.emplace_back();
-      if (byte == '\r' && i + 1 < text1252.size() && text1252[i + 1] == '\n') ++i;
-    } else if (byte >= 0x20 || byte == '\t') {
-      line.push_back(codePage[byte]);
+  document.paragraphs.reserve(1 + static_cast<std::size_t>(std::count_if(text1252.begin(), text1252.end(), [](char c) {
+                                return c == '\r' || c == '\n';
+                              })));
+  LineCursor cursor(text1252);
+  std::string_view line;
+  for (bool first = true; cursor.Next(line); first = false) {
+    if (!first) document.paragraphs.emplace_back();
+    std::u16string shown;
+    for (const char c : line) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte >= 0x20 || byte == '\t') shown.push_back(codePage[byte]);
     }
+    if (!shown.empty()) document.paragraphs.back().runs.push_back(Run{std::move(shown), CharFormat{}});
   }
-  endLine();
+  if (cursor.EndsWithLineEnd()) document.paragraphs.emplace_back();
   return document;
 }
 

@@ -75,7 +75,8 @@ class Writer {
           if (added) fonts_.push_back(&name);
           number = it->second;
         }
-        if (run.format.color && colorNumbers_.try_emplace(Key(*run.format.color), static_cast<int>(colors_.size()) + 1).second) {
+        if (run.format.color &&
+            colorNumbers_.try_emplace(Key(*run.format.color), static_cast<int>(colors_.size()) + 1).second) {
           colors_.push_back(*run.format.color);
         }
       }
@@ -141,7 +142,6 @@ class Writer {
   }
 
   void Text(std::u16string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
     for (const char16_t unit : text) {
       if (unit >= 0x20 && unit < 0x7F) {
         if (unit == u'\\' || unit == u'{' || unit == u'}') out_ += '\\';
@@ -158,13 +158,9 @@ class Writer {
       }
       const int byte = unit >= 0x80 ? CodeUnitTo1252(unit) : -1;
       if (byte >= 0) {
-        out_ += "\\'";
-        out_ += kHex[byte >> 4];
-        out_ += kHex[byte & 15];
+        AppendRtfByte(out_, static_cast<unsigned char>(byte));
       } else {
-        out_ += "\\u";
-        Number(unit > 0x7FFF ? static_cast<int>(unit) - 0x10000 : static_cast<int>(unit));
-        out_ += '?';
+        AppendRtfUnicode(out_, unit);
       }
     }
   }
@@ -178,6 +174,27 @@ class Writer {
 };
 
 }  // namespace
+
+void AppendRtfByte(std::string& out, unsigned char byte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += "\\'";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 15];
+}
+
+void AppendRtfUnicode(std::string& out, char32_t codePoint) {
+  if (codePoint > 0xFFFF && codePoint <= 0x10FFFF) {
+    AppendRtfUnicode(out, 0xD800 + ((codePoint - 0x10000) >> 10));
+    AppendRtfUnicode(out, 0xDC00 + ((codePoint - 0x10000) & 0x3FF));
+    return;
+  }
+  const int value = codePoint > 0x7FFF ? static_cast<int>(codePoint) - 0x10000 : static_cast<int>(codePoint);
+  char buffer[16];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out += "\\u";
+  out.append(buffer, result.ptr);
+  out += '?';
+}
 
 std::string WriteRtf(const Document& document) { return Writer(document).Write(); }
 

@@ -189,6 +189,27 @@ TEST_F(Catalogue, FolderVersionReadsTheFolderGiven) {
   EXPECT_EQ(DataFolder("/opt/q/"), "/opt/q/dados/");
 }
 
+TEST(CatalogueFile, EntriesUpToTheThirtiethAreWrittenAndReadBack) {
+  test::TempDir dir;
+  CatalogueFile catalogue(dir.Path() + std::string(CatalogueFile::kFileName));
+  ASSERT_TRUE(catalogue.Write(1, "Um", "um"));
+  ASSERT_TRUE(catalogue.Write(30, "\"Trinta\"", "trinta"));
+  EXPECT_EQ(dir.Read("Codigos.ini"),
+            "[codigos]\r\nnome1=Um\r\narquivo1=um\r\nnome30=\"\"Trinta\"\"\r\narquivo30=trinta\r\n");
+  const CatalogueFile again(CatalogueFile::PathIn(dir.Path()));
+  EXPECT_EQ(again.Read(30).name, "\"Trinta\"");
+  EXPECT_EQ(again.Read(30).base, "trinta");
+  EXPECT_TRUE(again.Read(2).name.empty());
+}
+
+TEST(CatalogueFile, KeysAreNumberedAsTheReaderSpellsThem) {
+  const std::pair<const char*, int> cases[] = {
+      {"nome1", 1}, {"ARQUIVO30", 30}, {"Nome30", 30}, {"nome31", -1}, {"arquivo100", -1}, {"nome01", 0},
+      {"nome", 0},  {"nome1-1", 0},    {"nome 1", 0},  {"titulo1", 0}, {"arquivo0", 0},
+  };
+  for (const auto& [key, number] : cases) EXPECT_EQ(CatalogueFile::EntryNumber(key), number) << key;
+}
+
 TEST(CatalogueBundled, TheBundledDataSetIsTheConstitution) {
   const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
   ASSERT_EQ(codes.size(), 1u);

@@ -12,8 +12,10 @@
 #include "datasets/search.h"
 #include "datasets/topic_display.h"
 #include "datasets/topic_text.h"
+#include "datasets/verify.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "platform/richedit/rich_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -68,7 +70,7 @@ class Monta : public ::testing::Test {
     searchText_ = platform::UpperCase1252(platform::ReadWholeFile(CodeFilePathInFolder(Folder(), base, ".prc")));
     std::vector<std::string> keys;
     for (const SearchEntry& entry :
-         ScanForWord(SplitLines(searchText_), platform::UpperCase1252(word), dataSet, nullptr, nullptr)) {
+         ScanForWord(platform::SplitLines(searchText_), platform::UpperCase1252(word), dataSet, nullptr, nullptr)) {
       keys.push_back(entry.key);
     }
     return keys;
@@ -158,8 +160,9 @@ TEST_F(Monta, BoldItalicAndIndentationReachTheView) {
 struct ConventionCase {
   const char* name;
   std::string markdown;
-  std::string tree;                          // key=title lines, Windows-1252
-  std::map<std::string, std::string> shown;  // key -> text the view shows, Windows-1252
+  std::string tree;                                            // key=title lines, Windows-1252
+  std::map<std::string, std::string> shown;                    // key -> text the view shows, Windows-1252
+  std::map<std::string, std::vector<std::string>> found = {};  // word (Windows-1252) -> keys the search finds
 };
 
 class Convention : public Monta, public testing::WithParamInterface<ConventionCase> {};
@@ -170,6 +173,7 @@ TEST_P(Convention, TreeAndShownText) {
   const DataSet dataSet = Open();
   EXPECT_EQ(Tree(dataSet), GetParam().tree);
   for (const auto& [key, text] : GetParam().shown) EXPECT_EQ(Shown(dataSet, key).Text(), text + "\r\n") << key;
+  for (const auto& [word, keys] : GetParam().found) EXPECT_EQ(Found(dataSet, word), keys) << word;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,6 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
                        "**Art. 1** 2 * 3 = 6, a_b_c, __d__, **aberto\n",
                        "1=Art. 1\n",
                        {{"1", "Art. 1 2 * 3 = 6, a_b_c, __d__, **aberto"}}},
+        // "_" inside a word is text, and does not pair with the "_" of a real emphasis after it.
+        ConventionCase{"UnderscoreInsideAWord",
+                       "**Art. 1** nome_do campo e _grifo_\n",
+                       "1=Art. 1\n",
+                       {{"1", "Art. 1 nome_do campo e grifo"}}},
         ConventionCase{"OtherMarkupIsText",
                        "**Art. 1** [lei](http://x) `c` <b> &amp;\n\n- item\n\n> citado\n",
                        "1=Art. 1\n",
@@ -223,7 +232,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConventionCase{"Brackets",
                        "**Art. 1** a [1-2] b\n\n[2] começo\n\n**Art. 2** [c\n",
                        "1=Art. 1\n2=Art. 2\n",
-                       {{"1", "Art. 1 a [1-2] b\r\n[2] come\xE7o"}, {"2", "Art. 2 [c"}}},
+                       {{"1", "Art. 1 a [1-2] b\r\n[2] come\xE7o"}, {"2", "Art. 2 [c"}},
+                       // A paragraph that begins with "[" is text to the search too, not a marker.
+                       {{"come\xE7o", {"1"}}, {"[2]", {"1"}}, {"[c", {"2"}}}},
         ConventionCase{"ByteOrderMarkAndCrLf",
                        "\xEF\xBB\xBF# L\r\n## T\r\n**Art. 1** a\r\nb\r\n\r\nc\r\n",
                        "1=T\n1-1=Art. 1\n",
@@ -361,6 +372,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"MissingSource", "@", "lei", "falta.md: o arquivo n\xC3\xA3o existe"},
         ErrorCase{"InvalidUtf8", "# L\n## T\n**Art. 1** a\xC3(b\n", "lei",
                   "fonte.md, linha 3: texto que n\xC3\xA3o \xC3\xA9 UTF-8 v\xC3\xA1lido na coluna 13 (byte 0xC3)"},
+        // The column counts characters, not bytes.
+        ErrorCase{"InvalidUtf8AfterAccents", "## T\n\n**Art. 1\xC2\xBA** a\xC3\xA7\xC3\xA3o \xFF\n", "lei",
+                  "fonte.md, linha 3: texto que n\xC3\xA3o \xC3\xA9 UTF-8 v\xC3\xA1lido na coluna 18 (byte 0xFF)"},
         ErrorCase{"Latin1Source", "## T\r\n\r\n**Art. 1** a\xE7\xE3o\r\n", "lei", "fonte.md, linha 3: "},
         ErrorCase{"ZeroCharacter", std::string("## T\n\nx\0y\n", 9), "lei", "fonte.md, linha 3: caractere nulo"},
         ErrorCase{"NoTopic", "# S\xC3\xB3 o nome\n\n   \n", "lei",
@@ -389,6 +403,24 @@ TEST_F(Monta, AFullCatalogueTakesNoNewCodeButLetsOneBeReplaced) {
   const PublishResult replaced = Publish("## T\n", "c30");
   EXPECT_EQ(replaced.error, "");
   EXPECT_EQ(replaced.catalogueNumber, 30);
+}
+
+// A data text of exactly 1,000,001 bytes is the most the reader reads: monta writes it and
+// verifica finds nothing to say of its size.
+TEST_F(Monta, ADataTextOfExactlyTheLimitIsWrittenAndPassesTheCheck) {
+  const auto dataSize = [this](std::size_t letters) {
+    const PublishResult result = Publish("**Art. 1** " + std::string(letters, 'x') + "\n");
+    EXPECT_EQ(result.error, "");
+    return platform::ReadWholeFile(CodeFilePathInFolder(Folder(), "lei", ".dat"), 1 << 21).size();
+  };
+  const std::size_t overhead = dataSize(1000) - 1000;
+  ASSERT_EQ(dataSize(platform::kMaxWholeFileBytes - overhead), platform::kMaxWholeFileBytes);
+  for (const Finding& finding : VerifyCode(Folder(), "lei")) {
+    EXPECT_EQ(finding.text.find("1.000.001"), std::string::npos) << finding.text;
+  }
+  EXPECT_NE(Publish("**Art. 1** " + std::string(platform::kMaxWholeFileBytes - overhead + 1, 'x') + "\n")
+                .error.find("lei.dat: teria 1.000.002 bytes"),
+            std::string::npos);
 }
 
 TEST_F(Monta, AFolderThatCannotBeWrittenIsReported) {

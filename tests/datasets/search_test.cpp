@@ -11,6 +11,7 @@
 
 #include "platform/ansi.h"
 #include "platform/files.h"
+#include "platform/lines.h"
 #include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,7 +36,7 @@ class SearchTest : public ::testing::Test {
 
   SearchResults Scan(const std::string& text, std::string_view word) {
     text_ = text;
-    lines_ = SplitLines(text_);
+    lines_ = platform::SplitLines(text_);
     progress_.clear();
     calls_.clear();
     return ScanForWord(
@@ -56,27 +57,6 @@ class SearchTest : public ::testing::Test {
   std::vector<int> progress_;
   std::vector<SearchEntry> calls_;
 };
-
-TEST(SplitLines, LineEndVariants) {
-  struct Case {
-    std::string text;
-    Lines expected;
-  };
-  const Case cases[] = {
-      {"", {}},
-      {"a", {"a"}},
-      {"a\r\nb\r\n", {"a", "b"}},
-      {"a\nb\n", {"a", "b"}},
-      {"a\rb\r", {"a", "b"}},
-      {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
-      {"\r\n", {""}},
-      {"\n\n", {"", ""}},
-      {"a\n\rb", {"a", "", "b"}},  // LF then CR: two line ends
-      {"a\r\r\nb", {"a", "", "b"}},
-      {"  \r\n[\r\n", {"  ", "["}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(SplitLines(c.text), c.expected) << c.text;
-}
 
 TEST_F(SearchTest, ResolutionTable) {
   UseIndex(
@@ -161,7 +141,7 @@ TEST_F(SearchTest, OneProgressCallPerLineInOrder) {
 TEST_F(SearchTest, EntryCallComesWhenTheEntryIsRecorded) {
   UseIndex("1=Um\r\n2=Dois\r\n");
   text_ = "[1\nLEI\n[2\nLEI\n";
-  lines_ = SplitLines(text_);
+  lines_ = platform::SplitLines(text_);
   std::vector<std::string> events;
   ScanForWord(
       lines_, "LEI", dataSet_, [&](int index) { events.push_back("line " + std::to_string(index)); },
@@ -173,7 +153,7 @@ TEST_F(SearchTest, LinesHeldApartGiveTheSameResults) {
   UseIndex("1=Um\r\n2=Dois\r\n3=Tres\r\n");
   const std::string text = "[1\r\nLEI CIVIL\r\n[2\r\nA LE\r\nI B\r\n[3\r\nXLEI\r\n";
   std::vector<std::string> held;
-  for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+  for (std::string_view line : platform::SplitLines(text)) held.emplace_back(line);
   Lines apart(held.begin(), held.end());
   for (const char* word : {"LEI", "LE\r\nI", "E\r", "I B", "X"}) {
     const SearchResults together = Scan(text, word);
@@ -194,7 +174,7 @@ TEST_F(SearchTest, LinesHeldApartAgreeOnRandomTexts) {
     std::string text(random() % 60, ' ');
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     std::vector<std::string> held;
-    for (std::string_view line : SplitLines(text)) held.emplace_back(line);
+    for (std::string_view line : platform::SplitLines(text)) held.emplace_back(line);
     const Lines apart(held.begin(), held.end());
     for (const char* word : words) {
       const SearchResults separate = ScanForWord(apart, word, dataSet_, nullptr, nullptr);
@@ -212,23 +192,64 @@ TEST_F(SearchTest, RepetitiveWordsEnd) {
 
 TEST_F(SearchTest, WithoutIndexNothingResolves) { EXPECT_TRUE(Scan("[1\nLEI\n", "LEI").empty()); }
 
-TEST_F(SearchTest, AMarkerKeyOfAnyLengthResolvesWithinItsFirst31Components) {
-  // Only a key of at most 31 components can name a topic the lists show.
-  UseIndex("1=Um\r\n" + Repeat("1-", 30) + "1=Fundo\r\n" + Repeat("1-", 31) + "1=Fundo demais\r\n");
-  const std::string deepest = Repeat("1-", 30) + "1";
+TEST_F(SearchTest, AMarkerKeyOfAnyLengthResolvesExactlyUpToTheDeepestKeyOfTheIndex) {
+  // The index may hold keys deeper than the lists can show: a marker of such a key is its own.
+  const std::string deep31 = Repeat("1-", 30) + "1";
+  const std::string deep32 = Repeat("1-", 31) + "1";
   struct Case {
+    std::string index;
     std::string key;
     std::string expected;
   };
+  const std::string held32 = "1=Um\r\n" + deep31 + "=Fundo\r\n" + deep32 + "=Fundo demais\r\n";
+  const std::string held31 = "1=Um\r\n" + deep31 + "=Fundo\r\n";
   const Case cases[] = {
-      {"1" + std::string(1'000'000, '-'), "1"},  // one marker line of a million dashes
-      {Repeat("1-", 500'000) + "1", deepest},   {deepest, deepest},
-      {Repeat("1-", 31) + "1", deepest},        {"2" + Repeat("-1", 100'000), ""},
+      {held32, "1" + std::string(1'000'000, '-'), "1"},  // one marker line of a million dashes
+      {held32, Repeat("1-", 500'000) + "1", deep32},
+      {held32, deep31, deep31},
+      {held32, deep32, deep32},
+      {held32, deep32 + "-1", deep32},
+      {held32, "2" + Repeat("-1", 100'000), ""},
+      {held31, deep32, deep31},
+      {held31, Repeat("1-", 500'000) + "1", deep31},
+      {"1=Um\r\n" + Repeat("1-", 199) + "1=Bem fundo\r\n", Repeat("1-", 250) + "1", Repeat("1-", 199) + "1"},
   };
   for (const Case& c : cases) {
+    UseIndex(c.index);
     const SearchResults results = Scan("[" + c.key + "\r\nLEI\r\n", "LEI");
     EXPECT_EQ(Keys(results), c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.expected})
         << c.key.substr(0, 40);
+  }
+}
+
+// The key resolution is exact: folded as the index's lookups fold names, it finds what looking
+// up each shorter form in turn finds, on keys drawn at random.
+TEST_F(SearchTest, KeyResolutionFindsWhatLookingUpEachFormFinds) {
+  UseIndex("1=Um\r\n1-2=Dois\r\n 1-2-3 =Tr\xEAs\r\n1-A=Letra\r\n\xE9-1=Acento\r\n1-2-3-4-5=Cinco\r\n1-1=\r\n");
+  const KeyResolver resolver(dataSet_);
+  std::mt19937 random(7);
+  const std::string alphabet = "123-45 a\xE9\xC9\t-";
+  for (int round = 0; round < 3000; ++round) {
+    std::string key;
+    const int length = 1 + static_cast<int>(random() % 14);
+    for (int i = 0; i < length; ++i) key += alphabet[random() % alphabet.size()];
+    if (round % 3 == 0) key = "1-2-" + key;
+    std::string expected;
+    std::string expectedTitle;
+    for (std::string_view form = key;;) {
+      expectedTitle = TopicTitle(dataSet_, form);
+      if (!expectedTitle.empty()) {
+        expected = std::string(form);
+        break;
+      }
+      const std::size_t dash = form.rfind('-');
+      if (dash == std::string_view::npos || dash == 0) break;
+      form = form.substr(0, dash);
+    }
+    std::string title;
+    const std::size_t length2 = resolver.Resolve(key, title);
+    EXPECT_EQ(length2 == std::string_view::npos ? std::string() : key.substr(0, length2), expected) << key;
+    EXPECT_EQ(title, length2 == std::string_view::npos ? title : expectedTitle) << key;
   }
 }
 

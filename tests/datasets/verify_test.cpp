@@ -168,13 +168,25 @@ INSTANTIATE_TEST_SUITE_P(
              "c.idx",
              "tópico " + Deep(32),
              "tem 32 componentes, mais que 31"},
+        // At the deepest level the lists show, a key out of reach lacks its parent; it is not too deep.
+        Case{"UnreachableAtTheDeepestLevel",
+             {{"c.idx", kIndex + Deep(31) + "=Fundo\r\n"}},
+             "c.idx",
+             "tópico " + Deep(31),
+             "falta o tópico pai " + Deep(30) + ": as listas de tópicos não chegam a ele"},
         Case{"EmptyTitle", {{"c.idx", kIndex + "3=\r\n"}}, "c.idx", "tópico 3", "título vazio"},
         Case{"LongTitle",
              {{"c.idx", kIndex + "1-3=" + std::string(2100, 't') + "\r\n"}},
              "c.idx",
              "tópico 1-3",
              "título de 2.100 caracteres: o leitor lê só os primeiros 2.047"},
-        Case{"ZeroByte", {{"c.idx", kIndex + std::string("3=Tr\0s\r\n", 8)}}, "c.idx", "linha 6", "byte zero"}),
+        Case{"ZeroByte", {{"c.idx", kIndex + std::string("3=Tr\0s\r\n", 8)}}, "c.idx", "linha 6", "byte zero"},
+        Case{"ZeroByteLosesTopics",
+             {{"c.idx", kIndex + std::string("3=Tr\0s\r\n1=Outro\r\n4=Quatro\r\n4-1=Sub\r\nx=y\r\n5=\r\n", 45) +
+                            "[outra]\r\n6=Seis\r\n"}},
+             "c.idx",
+             "linha 6",
+             "byte zero: o leitor não lê nada do índice depois dele; tópicos que ficam de fora: 4, 4-1"}),
     [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 INSTANTIATE_TEST_SUITE_P(

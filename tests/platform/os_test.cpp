@@ -145,6 +145,46 @@ TEST(Os, KindsAndRemoval) {
   EXPECT_FALSE(RemoveFile(file));
 }
 
+TEST(Os, MakeFoldersMakesEveryMissingFolderAboveIt) {
+  test::TempDir dir;
+  EXPECT_TRUE(MakeFolders(dir.Path() + "a/b/\xC3\xA7"));
+  EXPECT_EQ(KindOf(dir.Path() + "a/b/\xC3\xA7"), EntryKind::kFolder);
+  EXPECT_TRUE(MakeFolders(dir.Path() + "a/b/"));  // standing already
+  dir.Write("arquivo", "x");
+  EXPECT_FALSE(MakeFolders(dir.Path() + "arquivo"));
+  EXPECT_FALSE(MakeFolders(dir.Path() + "arquivo/dentro"));
+  EXPECT_EQ(dir.Read("arquivo"), "x");
+}
+
+TEST(Os, RenameFileReplacesAFileButNotAFolder) {
+  test::TempDir dir;
+  const std::string from = dir.Write("novo", "novo");
+  const std::string to = dir.Write("velho", "velho");
+  ASSERT_TRUE(RenameFile(from, to));
+  EXPECT_EQ(dir.Read("velho"), "novo");
+  EXPECT_FALSE(dir.Exists("novo"));
+  const std::string other = dir.Write("outro", "outro");
+  dir.Write("pasta/x", "x");
+  EXPECT_FALSE(RenameFile(other, dir.Path() + "pasta"));
+  EXPECT_EQ(dir.Read("outro"), "outro");
+  EXPECT_EQ(dir.Read("pasta/x"), "x");
+  EXPECT_FALSE(RenameFile(dir.Path() + "falta", dir.Path() + "velho"));
+  EXPECT_EQ(dir.Read("velho"), "novo");
+}
+
+TEST(Os, SharePermissionsCopiesAFilesBitsOrLetsAllRead) {
+  QV_SKIP_WITHOUT(kModeBits);
+  test::TempDir dir;
+  const std::string like = dir.Write("modelo", "m");
+  ASSERT_TRUE(test::SetPermissions(like, 0640));
+  const std::string file = dir.Write("arquivo", "a");
+  ASSERT_TRUE(test::SetPermissions(file, 0600));
+  SharePermissions(file, like);
+  EXPECT_EQ(test::PermissionBits(file), 0640u);
+  SharePermissions(file, dir.Path() + "falta");
+  EXPECT_EQ(test::PermissionBits(file), 0644u);
+}
+
 TEST(Os, FolderNamesOfAMissingFolderAreNone) {
   const test::TempDir dir;
   EXPECT_TRUE(FolderNames(dir.Path() + "nada/").empty());

@@ -152,6 +152,20 @@ TEST(Profile, WriteCreatesFileAndSectionWithCrLf) {
   EXPECT_EQ(ini.ReadString("INDICE", "1"), "3-2");
 }
 
+// What a writer of INI files relies on: a value written through QuotedIniValue reads back as it
+// was, quotes included, and the blanks trimmed are the reader's own.
+TEST(Profile, QuotedValuesReadBackUnchanged) {
+  const std::string values[] = {"simples", "\"entre aspas\"", "'apóstrofos'", "\"", "\"meia", "''", "\"x'"};
+  for (const std::string& value : values) {
+    test::TempDir dir;
+    IniFile ini(dir.Path() + "r.ini");
+    ASSERT_TRUE(ini.WriteString("s", "k", QuotedIniValue(value)));
+    EXPECT_EQ(IniFile(dir.Path() + "r.ini").ReadString("s", "k"), value) << value;
+  }
+  EXPECT_EQ(TrimIniBlanks(" \t\v\fa b\r\n"), "a b");
+  EXPECT_FALSE(IsIniBlank('\xA0'));
+}
+
 TEST(Profile, WriteReplacesAnExistingKeyInPlace) {
   test::TempDir dir;
   dir.Write("r.ini", "; nota\n[a]\nx=1\nY=2\n[b]\nz=3\n");

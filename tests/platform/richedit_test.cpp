@@ -147,8 +147,8 @@ TEST(Reader, FontTableWithoutGroupsAndAbsurdSizes) {
 TEST(Reader, FontNamesAreCutToThirtyOneUnits) {
   const std::string longName(40, 'N');
   const std::string pairAtCut = std::string(30, 'P') + "\\u55357?\\u56832?tail";
-  const Document document = ReadRtf("{\\rtf1{\\fonttbl{\\f0 " + longName + ";}{\\f1 " + pairAtCut +
-                                    ";}{\\f2 " + std::string(31, 'E') + ";}}\\f0 a\\f1 b\\f2 c}");
+  const Document document = ReadRtf("{\\rtf1{\\fonttbl{\\f0 " + longName + ";}{\\f1 " + pairAtCut + ";}{\\f2 " +
+                                    std::string(31, 'E') + ";}}\\f0 a\\f1 b\\f2 c}");
   EXPECT_EQ(document.FontName(*FormatOf(document, u"a")), std::string(31, 'N'));
   EXPECT_EQ(document.FontName(*FormatOf(document, u"b")), std::string(30, 'P'));
   EXPECT_EQ(document.FontName(*FormatOf(document, u"c")), std::string(31, 'E'));
@@ -157,13 +157,14 @@ TEST(Reader, FontNamesAreCutToThirtyOneUnits) {
 
 // A name the size of the whole input and many runs: the table holds the name once.
 TEST(Reader, RunsShareOneFontName) {
-  std::string rtf = "{\\rtf1{\\fonttbl{\\f0 " + std::string(100'000, 'A') + ";}{\\f1 " +
-                    std::string(100'000, 'A') + "B;}}";
+  std::string rtf =
+      "{\\rtf1{\\fonttbl{\\f0 " + std::string(100'000, 'A') + ";}{\\f1 " + std::string(100'000, 'A') + "B;}}";
   for (int i = 0; i < 1000; ++i) rtf += "\\f0\\b a\\f1\\b0 a";
   const Document document = ReadRtf(rtf + "}");
   EXPECT_EQ(document.fonts, (std::vector<std::string>{"", std::string(31, 'A')}));
   ASSERT_EQ(document.paragraphs[0].runs.size(), 2000u);
-  for (const platform::Run& run : document.paragraphs[0].runs) EXPECT_EQ(document.FontName(run.format), std::string(31, 'A'));
+  for (const platform::Run& run : document.paragraphs[0].runs)
+    EXPECT_EQ(document.FontName(run.format), std::string(31, 'A'));
 }
 
 // Thousands of fonts and colours, each run with its own: the writer numbers them in order of
@@ -288,6 +289,33 @@ Document Sample() {
   return document;
 }
 
+TEST(Writer, CharactersAsRtfWritesThem) {
+  const std::pair<char32_t, const char*> unicode[] = {
+      {0x394, "\\u916?"}, {0x7FFF, "\\u32767?"}, {0x8000, "\\u-32768?"},           {0x2011, "\\u8209?"},
+      {0xFFFD, "\\u-3?"}, {0xFFFF, "\\u-1?"},    {0x1F600, "\\u-10179?\\u-8704?"},  // above U+7FFF as the signed
+                                                                                    // number, in two surrogates
+  };
+  for (const auto& [codePoint, written] : unicode) {
+    std::string out;
+    AppendRtfUnicode(out, codePoint);
+    EXPECT_EQ(out, written) << static_cast<unsigned>(codePoint);
+    std::u16string units;
+    if (codePoint > 0xFFFF) {
+      units = {static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)),
+               static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF))};
+    } else {
+      units = {static_cast<char16_t>(codePoint)};
+    }
+    EXPECT_EQ(ReadRtf("{\\rtf1 " + out + "}").paragraphs[0].runs[0].text, units);
+  }
+  for (const auto& [byte, written] :
+       {std::pair<unsigned char, const char*>{0xE7, "\\'e7"}, {0x80, "\\'80"}, {0x0A, "\\'0a"}}) {
+    std::string out;
+    AppendRtfByte(out, byte);
+    EXPECT_EQ(out, written);
+  }
+}
+
 TEST(Writer, RoundTripIsExact) {
   const Document document = Sample();
   const std::string rtf = WriteRtf(document);
@@ -330,7 +358,8 @@ TEST(RichText, LinesAndText) {
 TEST(RichText, StringsAreWindows1252) {
   RichText rich;
   rich.LoadFromString(R"({\rtf1 a\'e7\u8364?\u916?\_\u55357?\u56832?})");
-  EXPECT_EQ(rich.LinesStrings(0), "a\xE7\x80?-??");
+  // As the codec gives them: the non-breaking hyphen (\_) is not in the code page either.
+  EXPECT_EQ(rich.LinesStrings(0), "a\xE7\x80????");
   EXPECT_EQ(rich.TextLength(), 7);
 }
 
@@ -522,7 +551,7 @@ TEST(RichText, SetDocumentTidiesRuns) {
 TEST(RichText, SetDocumentTidiesTheFontTable) {
   Document document;
   document.fonts = {"Arial", "", "Arial", "Times"};
-  document.paragraphs[0].runs = {{u"a", {0, 24, {}, {}}}, {u"b", {2, 24, {}, {}}}, {u"c", {1, 24, {}, {}}},
+  document.paragraphs[0].runs = {{u"a", {0, 24, {}, {}}}, {u"b", {2, 24, {}, {}}},  {u"c", {1, 24, {}, {}}},
                                  {u"d", {9, 24, {}, {}}}, {u"e", {-1, 24, {}, {}}}, {u"f", {3, 24, {}, {}}}};
   RichText rich;
   rich.SetDocument(document);

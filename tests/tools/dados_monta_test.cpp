@@ -66,7 +66,8 @@ struct StatusCase {
   const char* name;
   std::vector<std::string> args;  // "@" stands for the test's folder
   int status;
-  std::string err;  // part of standard error
+  std::string err;         // part of standard error
+  std::string inTheWay{};  // a folder made first where a file of the code goes
 };
 
 class DadosMontaStatus : public testing::TestWithParam<StatusCase> {};
@@ -75,6 +76,7 @@ TEST_P(DadosMontaStatus, ExitStatusAndMessage) {
   const qv::test::TempDir dir;
   dir.Write("lei.md", "## T\n");
   dir.Write("ruim.md", "## T\n\n\xFF\n");
+  if (!GetParam().inTheWay.empty()) dir.Write(GetParam().inTheWay + "/x", "x");
   if (std::string_view(GetParam().name) == "NameNotUtf8") QV_SKIP_WITHOUT(kByteArguments);
   std::vector<std::string> args = GetParam().args;
   for (std::string& arg : args) {
@@ -101,7 +103,13 @@ INSTANTIATE_TEST_SUITE_P(
                     StatusCase{"NameNotUtf8", {"@lei.md", "@dados", "a", "--nome", "\xFF"}, 2, "UTF-8"},
                     StatusCase{"MissingSource", {"@nada.md", "@dados", "a"}, 1, "nada.md: o arquivo n\xC3\xA3o existe"},
                     StatusCase{"InvalidSource", {"@ruim.md", "@dados", "a"}, 1, "ruim.md, linha 3: "},
-                    StatusCase{"UnsafeBase", {"@lei.md", "@dados", "a/b"}, 1, "separador"}),
+                    StatusCase{"UnsafeBase", {"@lei.md", "@dados", "a/b"}, 1, "separador"},
+                    // Renaming the staged file into place fails: the catalogue is not written.
+                    StatusCase{"AFileCannotBePutInPlace",
+                               {"@lei.md", "@dados", "a"},
+                               1,
+                               "a.prc: n\xC3\xA3o foi poss\xC3\xADvel p\xC3\xB4r o arquivo no lugar",
+                               "dados/a.prc"}),
     [](const testing::TestParamInfo<StatusCase>& info) { return info.param.name; });
 
 TEST(DadosMonta, Help) {
