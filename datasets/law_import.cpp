@@ -935,16 +935,4 @@ class Importer {
 
 ImportResult ImportLaw(const LawPage& page) { return Importer(page).Run(); }
 
-std::string DescribeImport(const ImportResult& result) {
-  const ImportSummary& s = result.summary;
-  std::string out;
-  for (const ImportWarning& warning : result.warnings) {
-    out += "linha " + std::to_string(warning.line) + ": " + warning.message + "\n";
-  }
-  out += std::to_string(s.articles) + " artigos, " + std::to_string(s.headings) + " títulos de estrutura, " +
-         std::to_string(s.struckDropped) + " trechos riscados omitidos, " + std::to_string(s.repeatsResolved) +
-         " rótulos repetidos resolvidos, " + std::to_string(s.unrecognised) + " blocos não reconhecidos\n";
-  return out;
-}
-
 }  // namespace qv::datasets

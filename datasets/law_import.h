@@ -34,7 +34,4 @@ struct ImportResult {
 // Fails only when the page holds no article at all.
 ImportResult ImportLaw(const LawPage& page);
 
-// The summary and the warnings as the command prints them, one per line.
-std::string DescribeImport(const ImportResult& result);
-
 }  // namespace qv::datasets

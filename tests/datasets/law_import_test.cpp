@@ -266,7 +266,7 @@ TEST(LawImport, AroundTheArticles) {
                                 "3 Data e assinaturas | Data e assinaturas / Rio de Janeiro, 7 de dezembro de 1940; "
                                 "119º da Independência e 52º da República. / GETÚLIO VARGAS / Francisco Campos",
                             }));
-  EXPECT_TRUE(result.warnings.empty()) << DescribeImport(result);
+  EXPECT_TRUE(result.warnings.empty()) << result.warnings[0].message;
 }
 
 TEST(LawImport, ATableOfContentsAfterTheLawIsNotStructureAgain) {
@@ -300,10 +300,10 @@ TEST(LawImport, MarkupCharactersShowAsWritten) {
 TEST(LawImport, BlocksThatFitNoRuleAreWarnedWithTheirLine) {
   const ImportResult result = ImportLaw(Page({"LEI Nº 1, DE 2000", "TÍTULO I", "Dos Fins", "Texto solto.",
                                               "(Incluído pela Lei nº 2, de 2001)", "Art. 1º Um.", "A"}));
-  ASSERT_EQ(result.warnings.size(), 1u) << DescribeImport(result);
+  ASSERT_EQ(result.warnings.size(), 1u);
   EXPECT_EQ(result.warnings[0].line, 4);
+  EXPECT_EQ(result.warnings[0].message, "texto fora de artigo: «Texto solto.»");
   EXPECT_EQ(result.summary.unrecognised, 1);
-  EXPECT_NE(DescribeImport(result).find("linha 4: texto fora de artigo: «Texto solto.»"), std::string::npos);
   // The block is kept, not lost.
   EXPECT_NE(result.markdown.find("Texto solto."), std::string::npos);
 }
@@ -320,7 +320,6 @@ TEST(LawImport, TheSummaryCountsStruckPassages) {
   page.struckPassages = 7;
   const ImportResult result = ImportLaw(page);
   EXPECT_EQ(result.summary.struckDropped, 7);
-  EXPECT_NE(DescribeImport(result).find("7 trechos riscados omitidos"), std::string::npos);
 }
 
 }  // namespace
