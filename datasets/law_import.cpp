@@ -135,6 +135,17 @@ std::size_t DashAt(string_view s, std::size_t i) {
   return 0;
 }
 
+// The text without the notes in parentheses that end it.
+string_view WithoutNotes(string_view s) {
+  for (;;) {
+    s = TrimSpaces(s);
+    if (!s.ends_with(")")) return s;
+    const std::size_t open = s.rfind('(');
+    if (open == string_view::npos || open == 0) return s;
+    s = s.substr(0, open);
+  }
+}
+
 // An ordinal mark after a number: º, °, ª, a plain "o" standing for a raised one, and the
 // same after a full stop ("1.º").
 std::size_t OrdinalAt(string_view s, std::size_t i) {
@@ -790,12 +801,11 @@ class Importer {
 
   bool IsEpigraphLike(string_view text) const {
     if (text.size() > kMaxEpigraphBytes || !StartsUpper(text) || OpeningQuoteAt(text) != 0) return false;
-    const string_view core = WithoutTrailingNotes(text);
+    const string_view core = WithoutNotes(text);
     if (core.empty() || EndsWithClosingQuote(core)) return false;
+    // A sentence ("Pena - reclusão, de seis a vinte anos.") or the start of a list is text.
     const char last = core.back();
-    if (last == ':' || last == ';' || last == ',' || last == '-') return false;
-    // "Pena - reclusão" and the like end in a full stop, which WithoutTrailingNotes took away.
-    if (TrimSpaces(text).back() == '.' && !text.ends_with(").")) return false;
+    if (last == '.' || last == ':' || last == ';' || last == ',' || last == '-') return false;
     return ParseDevice(text).rank == 0;
   }
 
@@ -829,9 +839,19 @@ class Importer {
   }
 
   void Article(const ArticleLabel& article) {
-    std::vector<const PageBlock*> epigraph;
-    for (const PageBlock* held : pending_) epigraph.push_back(held);
-    pending_.clear();
+    // Of the short lines held before the article, the last one (with the notes after it) heads
+    // it; those before it were left over from what went before.
+    std::size_t last = pending_.size();
+    for (std::size_t k = pending_.size(); k-- > 0;) {
+      if (!IsNote(pending_[k]->text)) {
+        last = k;
+        break;
+      }
+    }
+    std::vector<const PageBlock*> epigraph(
+        pending_.begin() + static_cast<std::ptrdiff_t>(std::min(last, pending_.size())), pending_.end());
+    pending_.resize(std::min(last, pending_.size()));
+    FlushPending();
     if (zone_ == Zone::kClosing) zone_ = Zone::kBody;
     headingOpen_ = false;
     pendingName_ = false;
@@ -864,10 +884,8 @@ class Importer {
         const bool note = IsNote(epigraph[k]->text);
         Paragraph(0, note ? Escape(epigraph[k]->text) : "_" + Escape(epigraph[k]->text) + "_");
       }
-      std::string body;
-      if (!article.dash.empty()) body += std::string(article.dash) + " ";
-      body += Escape(article.rest);
-      if (!TrimSpaces(body).empty()) Paragraph(0, std::move(body));
+      // The dash only parted the label from the text; the text's own paragraph needs none.
+      if (!article.rest.empty()) Paragraph(0, Escape(article.rest));
     }
     if (OpeningQuoteAt(article.rest) != 0) quoting_ = !EndsWithClosingQuote(WithoutTrailingNotes(article.rest));
   }
