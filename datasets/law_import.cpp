@@ -570,6 +570,13 @@ std::string Escape(string_view s) {
   return out;
 }
 
+std::string Italic(string_view s) {
+  std::string out = "_";
+  out += Escape(s);
+  out += '_';
+  return out;
+}
+
 std::string Excerpt(string_view s) {
   std::size_t chars = 0;
   std::size_t i = 0;
@@ -725,7 +732,11 @@ class Importer {
     }
     // A heading's notes and its name on the next block.
     if (headingOpen_) {
-      if (IsNote(text) && headingNotes_ < kMaxHeadingNotes) {
+      // Before the name a note is the heading's; after it, only one that is not a repeal: a
+      // repealed article struck out under the heading leaves its note there, which is text.
+      const bool ownNote = pendingName_ ? headingNotes_ < kMaxHeadingNotes
+                                        : headingNotes_ == 0 && !Fold(text, 12).starts_with("(revogad");
+      if (IsNote(text) && ownNote) {
         units_[headingUnit_].text += " " + Escape(text);
         ++headingNotes_;
         nameInCapitals_ = false;
@@ -736,6 +747,7 @@ class Importer {
       if (pendingName_ && nameLike) {
         units_[headingUnit_].text += " \xE2\x80\x94 " + Escape(text);
         pendingName_ = false;
+        headingNotes_ = 0;
         nameInCapitals_ = !HasLowerCase(text);
         return;
       }
@@ -818,7 +830,7 @@ class Importer {
         if (!note) Unrecognised(*block, "texto fora de artigo");
         Paragraph(0, Escape(block->text));
       } else if (beforeDevice && !note) {
-        Paragraph(0, "_" + Escape(block->text) + "_");
+        Paragraph(0, Italic(block->text));
       } else {
         Paragraph(note ? lastIndent_ : 0, Escape(block->text));
       }
@@ -878,11 +890,11 @@ class Importer {
       units_.push_back(Unit{UnitKind::kTopic, 0, std::move(head)});
     } else {
       // The epigraph is shown first; the article's text follows as its own paragraph.
-      head += " _" + Escape(epigraph.front()->text) + "_";
+      head += " " + Italic(epigraph.front()->text);
       units_.push_back(Unit{UnitKind::kTopic, 0, std::move(head)});
       for (std::size_t k = 1; k < epigraph.size(); ++k) {
         const bool note = IsNote(epigraph[k]->text);
-        Paragraph(0, note ? Escape(epigraph[k]->text) : "_" + Escape(epigraph[k]->text) + "_");
+        Paragraph(0, note ? Escape(epigraph[k]->text) : Italic(epigraph[k]->text));
       }
       // The dash only parted the label from the text; the text's own paragraph needs none.
       if (!article.rest.empty()) Paragraph(0, Escape(article.rest));

@@ -99,6 +99,21 @@ TEST(LawImport, HeadingLevelsFollowTheKindsTheLawUses) {
   EXPECT_EQ(result.summary.articles, 3);
 }
 
+TEST(LawImport, ARepealNoteAfterAHeadingsNameIsNotTheHeadings) {
+  // The note of an article struck out whole stays where the page shows it.
+  const ImportResult result =
+      ImportLaw(Page({"LEI Nº 1, DE 2000", "TÍTULO IX", "Das Disposições Gerais",
+                      "(Revogado pela Emenda Constitucional nº 28, de 25/05/2000)", "Art. 234. É vedado."}));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{
+                                "1 Preâmbulo | Preâmbulo / LEI Nº 1, DE 2000",
+                                "2 TÍTULO IX — Das Disposições Gerais",
+                                "2-1 (Revogado pela Emenda Constitucional nº 28, de 25/05/2000) | (Revogado pela "
+                                "Emenda Constitucional nº 28, de 25/05/2000)",
+                                "2-2 Art. 234 | Art. 234. É vedado.",
+                            }));
+  EXPECT_TRUE(result.warnings.empty());
+}
+
 TEST(LawImport, HeadingWordsInAnyCaseAndSpacing) {
   EXPECT_EQ(TopicsOf({"P A R T E  G E R A L", "LIVRO ÚNICO", "Título IV-A", "Dos Bens", "Subseção única", "DA POSSE E",
                       "DA PROPRIEDADE", ">Seção III Do Tesouro", "Art. 1º Um."}),
