@@ -258,7 +258,24 @@ bool ParseArticle(string_view s, ArticleLabel& out) {
 struct Device {
   int rank = 0;  // 0 when the block opens no device
   std::string key;
+  std::size_t end = 0;  // where the label ends in the block
 };
+
+// Nothing but the label: what a page leaves of a device whose text it struck.
+bool IsBare(string_view s, const Device& device) {
+  if (device.rank == 0) return false;
+  for (std::size_t i = std::min(device.end, s.size()); i < s.size();) {
+    const std::size_t dash = DashAt(s, i);
+    if (dash != 0) {
+      i += dash;
+    } else if (s[i] == ' ' || s[i] == '.' || s[i] == ':' || s[i] == ';') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool IsRoman(char c) { return c == 'I' || c == 'V' || c == 'X' || c == 'L' || c == 'C' || c == 'D' || c == 'M'; }
 
@@ -272,6 +289,7 @@ Device ParseDevice(string_view s) {
     const std::size_t suffix = LetterSuffixAt(s, i);
     d.rank = 1;
     d.key = "\xC2\xA7" + std::to_string(number) + std::string(s.substr(i, suffix));
+    d.end = i + suffix;
     return d;
   }
   {
@@ -279,6 +297,7 @@ Device ParseDevice(string_view s) {
     if (folded.starts_with("paragrafo unico")) {
       d.rank = 1;
       d.key = "PU";
+      d.end = std::string_view("Parágrafo único").size();
       return d;
     }
   }
@@ -293,6 +312,7 @@ Device ParseDevice(string_view s) {
     if (dash != 0 && (j + dash >= s.size() || s[j + dash] == ' ' || j > before)) {
       d.rank = 2;
       d.key = std::string(s.substr(0, before));
+      d.end = j + dash;
       return d;
     }
   }
@@ -305,6 +325,7 @@ Device ParseDevice(string_view s) {
     if (j < s.size() && s[j] == ')' && (j + 1 >= s.size() || s[j + 1] == ' ')) {
       d.rank = 3;
       d.key = std::string(s.substr(0, end));
+      d.end = j + 1;
       return d;
     }
   }
@@ -321,6 +342,7 @@ Device ParseDevice(string_view s) {
     if (mark && next < s.size() && s[next] == ' ') {
       d.rank = 4;
       d.key = std::string(s.substr(0, end));
+      d.end = next;
       return d;
     }
   }
@@ -770,6 +792,10 @@ class Importer {
       return;
     }
     const Device device = ParseDevice(text);
+    if (IsBare(text, device)) {
+      Unrecognised(block, "rótulo sem texto omitido");
+      return;
+    }
     if (device.rank != 0) {
       FlushPending(true);
       Device_(device);

@@ -323,6 +323,17 @@ TEST(LawImport, BlocksThatFitNoRuleAreWarnedWithTheirLine) {
   EXPECT_NE(result.markdown.find("Texto solto."), std::string::npos);
 }
 
+TEST(LawImport, ALabelLeftWithoutItsStruckTextIsDroppedAndWarned) {
+  const ImportResult result =
+      ImportLaw(Page({"LEI Nº 1, DE 2000", "Art. 1º Caput:", "I -", "a)", "§ 2º.", "II - em vigor."}));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{"1 Preâmbulo | Preâmbulo / LEI Nº 1, DE 2000",
+                                                      "2 Art. 1º | Art. 1º Caput: / II - em vigor."}));
+  ASSERT_EQ(result.warnings.size(), 3u);
+  EXPECT_EQ(result.warnings[0].line, 3);
+  EXPECT_EQ(result.warnings[0].message, "rótulo sem texto omitido: «I -»");
+  EXPECT_EQ(result.summary.unrecognised, 3);
+}
+
 TEST(LawImport, APageWithoutArticlesIsAnError) {
   const ImportResult result = ImportLaw(Page({"LEI Nº 1, DE 2000", "Texto."}));
   EXPECT_NE(result.error, "");
