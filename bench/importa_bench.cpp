@@ -74,7 +74,8 @@ BENCHMARK(BM_ImportHeldAndQuoted)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark:
 #ifdef QV_HAS_LAW_PAGE
 // The largest real page, read, parsed and imported as the command does.
 void BM_ImportClt(benchmark::State& state) {
-  const auto file = qv::platform::ReadFileText(QV_SHARED_DATA_DIR "/planalto/clt.htm", qv::platform::kMaxTextFileBytes);
+  const auto file = qv::platform::ReadFileText(QV_SHARED_DATA_DIR "/planalto/clt.htm", qv::platform::kMaxTextFileBytes,
+                                               nullptr, qv::platform::ZeroBytes::kKeep);
   if (!file) {
     state.SkipWithError("../shared/data/planalto/clt.htm is absent");
     return;

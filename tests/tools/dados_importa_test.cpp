@@ -137,6 +137,19 @@ TEST_F(DadosImporta, UnrecognisedBlocksAreWarnedWithTheirLine) {
   EXPECT_NE(run.err.find("1 blocos não reconhecidos"), std::string::npos) << run.err;
 }
 
+TEST_F(DadosImporta, APageSavedAsUtf16) {
+  // "<p>Art. 1º Um.</p>" in UTF-16LE after its byte-order mark: the zero bytes are text.
+  std::string bytes = "\xFF\xFE";
+  for (const char c : std::string("<p>Art. 1\xBA Um.</p>")) {
+    bytes += c;
+    bytes += '\0';
+  }
+  const std::string page = dir_.Write("pagina.htm", bytes);
+  const ProgramRun run = RunQuorvelaDados({"importa", page, dir_.Path() + "lei.md"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(dir_.Read("lei.md").find("**Art. 1º** Um."), std::string::npos);
+}
+
 TEST_F(DadosImporta, NothingIsWrittenWhenThePageHasNoArticle) {
   const std::string page = dir_.Write("pagina.htm", "<p>Casa Civil</p><p>Texto.</p>");
   dir_.Write("lei.md", "antes");
