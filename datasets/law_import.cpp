@@ -18,6 +18,8 @@ constexpr string_view kIndexLabel = "Índice";
 // Longest block that can still be a heading's name or an article's epigraph.
 constexpr std::size_t kMaxNameBytes = 300;
 constexpr std::size_t kMaxEpigraphBytes = 160;
+// Shorter is a stray letter of a struck label, not a heading.
+constexpr std::size_t kMinEpigraphBytes = 4;
 // How much of a block's start is folded to look for a heading word.
 constexpr std::size_t kFoldBytes = 96;
 // A quoted excerpt shown in a warning.
@@ -139,6 +141,8 @@ std::size_t DashAt(string_view s, std::size_t i) {
 string_view WithoutNotes(string_view s) {
   for (;;) {
     s = TrimSpaces(s);
+    // The site's link to the date a change takes effect, after a note.
+    if (s.ends_with(") Vigência")) s.remove_suffix(std::string_view(" Vigência").size());
     if (!s.ends_with(")")) return s;
     const std::size_t open = s.rfind('(');
     if (open == string_view::npos || open == 0) return s;
@@ -309,6 +313,13 @@ Device ParseDevice(string_view s) {
     const std::size_t before = j;
     j = SkipSpaces(s, j);
     const std::size_t dash = DashAt(s, j);
+    // "III (Revogado ...)": an inciso struck but for its number, before its note.
+    if (dash == 0 && j > before && j < s.size() && s[j] == '(') {
+      d.rank = 2;
+      d.key = std::string(s.substr(0, before));
+      d.end = j;
+      return d;
+    }
     if (dash != 0 && (j + dash >= s.size() || s[j + dash] == ' ' || j > before)) {
       d.rank = 2;
       d.key = std::string(s.substr(0, before));
@@ -485,7 +496,7 @@ bool IsNote(string_view s) {
   constexpr std::array<string_view, 4> kShortNotes{
       {"Vigência", "Produção de efeito", "Mensagem de veto", "Regulamento"}};
   for (const string_view note : kShortNotes) {
-    if (s.starts_with(note) && s.size() < note.size() + 24) return true;
+    if (s.starts_with(note) && s.size() < note.size() + 40) return true;
   }
   if (s.starts_with("(")) {
     if (s.ends_with(")") || s.ends_with(").") || s.ends_with(") Vigência")) return true;
@@ -838,9 +849,11 @@ class Importer {
   }
 
   bool IsEpigraphLike(string_view text) const {
-    if (text.size() > kMaxEpigraphBytes || !StartsUpper(text) || OpeningQuoteAt(text) != 0) return false;
+    if (text.size() > kMaxEpigraphBytes || !StartsUpper(text) || OpeningQuoteAt(text) != 0 ||
+        text.find("....") != string_view::npos)
+      return false;
     const string_view core = WithoutNotes(text);
-    if (core.empty() || EndsWithClosingQuote(core)) return false;
+    if (core.size() < kMinEpigraphBytes || EndsWithClosingQuote(core)) return false;
     // A sentence ("Pena - reclusão, de seis a vinte anos.") or the start of a list is text.
     const char last = core.back();
     if (last == '.' || last == ':' || last == ';' || last == ',' || last == '-') return false;

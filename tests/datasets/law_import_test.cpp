@@ -253,6 +253,21 @@ TEST(LawImport, EpigraphsGoWithWhatTheyHead) {
   EXPECT_NE(result.markdown.find("\n_Caso de diminuição de pena_\n"), std::string::npos);
 }
 
+TEST(LawImport, WhatIsNoEpigraph) {
+  const ImportResult result = ImportLaw(Page({
+      "Art. 1º Caput:",
+      "Pelos primeiros 2%.............. 2",
+      "§ 1º Tabela.",
+      "A (Revogado pela Lei nº 2, de 2001)",
+      "III (Revogado pela Lei nº 3, de 2002)",
+      "Pena - multa. (Incluído pela Lei nº 12.010, de 2009) Vigência",
+      "§ 2º Fim.",
+  }));
+  EXPECT_EQ(result.markdown.find("_P"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.markdown.find("_A"), std::string::npos);
+  EXPECT_NE(result.markdown.find("\n  III (Revogado pela Lei nº 3, de 2002)\n"), std::string::npos);
+}
+
 TEST(LawImport, AroundTheArticles) {
   const ImportResult result = ImportLaw(Page({
       "Del2848",
