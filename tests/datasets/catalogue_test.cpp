@@ -189,8 +189,8 @@ TEST_F(Catalogue, FolderVersionReadsTheFolderGiven) {
   EXPECT_EQ(DataFolder("/opt/q/"), "/opt/q/dados/");
 }
 
-TEST(CatalogueBundled, TheBundledDataSetIsTheConstitution) {
-  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
+TEST(CatalogueConstitution2020, TheNameSaysWhichTextItIs) {
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_CF2020_DIR "/");
   ASSERT_EQ(codes.size(), 1u);
   EXPECT_EQ(codes[0].baseName, "constituicao");
   // The name says which text it is and how far it reaches.

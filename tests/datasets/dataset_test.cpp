@@ -198,9 +198,9 @@ TEST_F(Index, TitlesOfBadIndexFilesAreEmpty) {
   }
 }
 
-// The bundled code, built from fontes/constituicao-federal.md.
-TEST(BundledData, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
-  const DataSet dataSet = OpenDataSetFromFolder(QV_BIN_DIR "/dados/", "constituicao");
+// The Constitution as of 2020, built from tests/fixtures/leis/constituicao-federal.md.
+TEST(Constitution2020, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
+  const DataSet dataSet = OpenDataSetFromFolder(QV_CF2020_DIR "/", "constituicao");
   EXPECT_EQ(TopicTitle(dataSet, "1"), "Pre\xE2mbulo");
   EXPECT_EQ(TopicTitle(dataSet, "2"), "T\xEDtulo I: Dos Princ\xEDpios Fundamentais");
   EXPECT_EQ(TopicTitle(dataSet, "2-1"), "Art. 1\xBA");
