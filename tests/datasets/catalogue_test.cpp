@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/ansi.h"
+#include "tests/support/library.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
@@ -195,6 +198,38 @@ TEST(CatalogueConstitution2020, TheNameSaysWhichTextItIs) {
   EXPECT_EQ(codes[0].baseName, "constituicao");
   // The name says which text it is and how far it reaches.
   EXPECT_EQ(codes[0].displayName, "Constitui\xE7\xE3o Federal de 1988 (consolidada at\xE9 a EC n\xBA 108/2020)");
+}
+
+}  // namespace
+}  // namespace qv::datasets
+
+namespace qv::datasets {
+namespace {
+
+// The built bin/dados holds the codes of fontes/biblioteca.txt, in its order, each as one code
+// under its own name or as volumes named after the articles they hold.
+TEST(Library, TheCatalogueHoldsTheManifestInItsOrder) {
+  const std::vector<test::LibraryCode> library = test::LibraryManifest();
+  ASSERT_FALSE(library.empty());
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
+  std::size_t at = 0;
+  for (const test::LibraryCode& code : library) {
+    SCOPED_TRACE(code.base);
+    const std::optional<std::string> name = platform::Utf8To1252(code.name);
+    ASSERT_TRUE(name.has_value());
+    ASSERT_LT(at, codes.size());
+    if (codes[at].baseName == code.base) {
+      EXPECT_EQ(codes[at].displayName, *name);
+      ++at;
+      continue;
+    }
+    int volume = 1;
+    for (; at < codes.size() && codes[at].baseName == code.base + "-" + std::to_string(volume); ++at, ++volume) {
+      EXPECT_EQ(codes[at].displayName.rfind(*name + " \x97 arts. ", 0), 0u) << codes[at].displayName;
+    }
+    EXPECT_GE(volume, 3) << "neither one code nor two or more volumes";
+  }
+  EXPECT_EQ(at, codes.size());
 }
 
 }  // namespace

@@ -264,8 +264,10 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
     ASSERT_FALSE(keys.empty());
 
     // Windows-1252 with CR LF, not UTF-8.
-    const std::string index = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".idx"));
-    const std::string search = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".prc"));
+    const std::string index =
+        platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".idx"), platform::kMaxTextFileBytes);
+    const std::string search =
+        platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".prc"), platform::kMaxTextFileBytes);
     for (const std::string* text : {&index, &search, &dataSet.dataText, &dataSet.headerText}) {
       for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && (*text)[at - 1] == '\r');
