@@ -23,7 +23,9 @@ int Digits(std::size_t n) {
 LawTopic Renumbered(const LawTopic& topic, std::size_t number) {
   LawTopic copy = topic;
   const std::size_t dash = topic.key.find('-');
-  copy.key = std::to_string(number) + (dash == std::string::npos ? std::string() : topic.key.substr(dash));
+  std::string key = std::to_string(number);
+  if (dash != std::string::npos) key.append(topic.key, dash);
+  copy.key = std::move(key);
   return copy;
 }
 
