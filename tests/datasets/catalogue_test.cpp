@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,18 @@ TEST(CatalogueConstitution2020, TheNameSaysWhichTextItIs) {
 
 namespace qv::datasets {
 namespace {
+
+// The ten main codes, in the order of the list of codes, each named with the day its text was saved.
+TEST(Library, TheManifestListsTheMainCodes) {
+  const std::vector<test::LibraryCode> library = test::LibraryManifest();
+  std::vector<std::string> bases;
+  for (const test::LibraryCode& code : library) {
+    bases.push_back(code.base);
+    EXPECT_TRUE(std::regex_search(code.name, std::regex(" \xE2\x80\x94 texto de [0-3][0-9]/[01][0-9]/20[0-9][0-9]$")))
+        << code.name;
+  }
+  EXPECT_EQ(bases, (std::vector<std::string>{"cf", "cc", "cpc", "cp", "cpp", "clt", "cdc", "ctn", "eca", "lindb"}));
+}
 
 // The built bin/dados holds the codes of fontes/biblioteca.txt, in its order, each as one code
 // under its own name or as volumes named after the articles they hold.

@@ -209,6 +209,8 @@ TEST(Constitution2020, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
   EXPECT_EQ(levels.levelCount, 5);
   EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2"), "Subse\xE7\xE3o II: Da Emenda \xE0 Constitui\xE7\xE3o");
   EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2-1"), "Art. 60");
+  EXPECT_NE(dataSet.dataText.find("\\b "), std::string::npos);
+  EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
 }
 
 }  // namespace
@@ -256,6 +258,7 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
   const std::string folder = QV_BIN_DIR "/dados/";
   const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(folder);
   ASSERT_GE(codes.size(), 1u);
+  bool italic = false;
   for (const CodeEntry& code : codes) {
     SCOPED_TRACE(code.baseName);
     const DataSet dataSet = OpenDataSetFromFolder(folder, code.baseName);
@@ -297,7 +300,8 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
       }
     }
     EXPECT_NE(dataSet.dataText.find("\\b "), std::string::npos);
-    EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
+    // Some laws have no italic text at all; the library as a whole has.
+    italic = italic || dataSet.dataText.find("\\i ") != std::string::npos;
 
     // The search text has one marker line per body, in the same order, each a key of the index.
     std::vector<std::string> searchKeys;
@@ -309,6 +313,7 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
     EXPECT_EQ(searchKeys, MarkerKeys(dataSet.dataText));
     for (const std::string& key : searchKeys) EXPECT_FALSE(TopicTitle(dataSet, key).empty()) << key;
   }
+  EXPECT_TRUE(italic);
 }
 
 }  // namespace

@@ -107,9 +107,7 @@ struct WordCase {
 class LibrarySearch : public LibraryTest, public ::testing::WithParamInterface<WordCase> {};
 
 TEST_P(LibrarySearch, TheWordSearchFindsTheArticle) {
-  if (test::FindLibraryCode(library, GetParam().base) == nullptr) {
-    GTEST_SKIP() << GetParam().base << " is not in fontes/biblioteca.txt yet";
-  }
+  ASSERT_NE(test::FindLibraryCode(library, GetParam().base), nullptr) << GetParam().base;
   const std::vector<QString> hits = Hits(GetParam().base, QString::fromUtf8(GetParam().word));
   EXPECT_NE(std::find(hits.begin(), hits.end(), QString::fromUtf8(GetParam().hit)), hits.end())
       << hits.size() << " hits";
