@@ -18,6 +18,8 @@ constexpr string_view kIndexLabel = "Índice";
 // Longest block that can still be a heading's name or an article's epigraph.
 constexpr std::size_t kMaxNameBytes = 300;
 constexpr std::size_t kMaxEpigraphBytes = 160;
+// Shorter is a stray letter of a struck label, not a heading.
+constexpr std::size_t kMinEpigraphBytes = 4;
 // How much of a block's start is folded to look for a heading word.
 constexpr std::size_t kFoldBytes = 96;
 // A quoted excerpt shown in a warning.
@@ -135,6 +137,19 @@ std::size_t DashAt(string_view s, std::size_t i) {
   return 0;
 }
 
+// The text without the notes in parentheses that end it.
+string_view WithoutNotes(string_view s) {
+  for (;;) {
+    s = TrimSpaces(s);
+    // The site's link to the date a change takes effect, after a note.
+    if (s.ends_with(") Vigência")) s.remove_suffix(std::string_view(" Vigência").size());
+    if (!s.ends_with(")")) return s;
+    const std::size_t open = s.rfind('(');
+    if (open == string_view::npos || open == 0) return s;
+    s = s.substr(0, open);
+  }
+}
+
 // An ordinal mark after a number: º, °, ª, a plain "o" standing for a raised one, and the
 // same after a full stop ("1.º").
 std::size_t OrdinalAt(string_view s, std::size_t i) {
@@ -247,7 +262,24 @@ bool ParseArticle(string_view s, ArticleLabel& out) {
 struct Device {
   int rank = 0;  // 0 when the block opens no device
   std::string key;
+  std::size_t end = 0;  // where the label ends in the block
 };
+
+// Nothing but the label: what a page leaves of a device whose text it struck.
+bool IsBare(string_view s, const Device& device) {
+  if (device.rank == 0) return false;
+  for (std::size_t i = std::min(device.end, s.size()); i < s.size();) {
+    const std::size_t dash = DashAt(s, i);
+    if (dash != 0) {
+      i += dash;
+    } else if (s[i] == ' ' || s[i] == '.' || s[i] == ':' || s[i] == ';') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 bool IsRoman(char c) { return c == 'I' || c == 'V' || c == 'X' || c == 'L' || c == 'C' || c == 'D' || c == 'M'; }
 
@@ -261,6 +293,7 @@ Device ParseDevice(string_view s) {
     const std::size_t suffix = LetterSuffixAt(s, i);
     d.rank = 1;
     d.key = "\xC2\xA7" + std::to_string(number) + std::string(s.substr(i, suffix));
+    d.end = i + suffix;
     return d;
   }
   {
@@ -268,6 +301,7 @@ Device ParseDevice(string_view s) {
     if (folded.starts_with("paragrafo unico")) {
       d.rank = 1;
       d.key = "PU";
+      d.end = std::string_view("Parágrafo único").size();
       return d;
     }
   }
@@ -279,9 +313,17 @@ Device ParseDevice(string_view s) {
     const std::size_t before = j;
     j = SkipSpaces(s, j);
     const std::size_t dash = DashAt(s, j);
+    // "III (Revogado ...)": an inciso struck but for its number, before its note.
+    if (dash == 0 && j > before && j < s.size() && s[j] == '(') {
+      d.rank = 2;
+      d.key = std::string(s.substr(0, before));
+      d.end = j;
+      return d;
+    }
     if (dash != 0 && (j + dash >= s.size() || s[j + dash] == ' ' || j > before)) {
       d.rank = 2;
       d.key = std::string(s.substr(0, before));
+      d.end = j + dash;
       return d;
     }
   }
@@ -294,6 +336,7 @@ Device ParseDevice(string_view s) {
     if (j < s.size() && s[j] == ')' && (j + 1 >= s.size() || s[j + 1] == ' ')) {
       d.rank = 3;
       d.key = std::string(s.substr(0, end));
+      d.end = j + 1;
       return d;
     }
   }
@@ -310,6 +353,7 @@ Device ParseDevice(string_view s) {
     if (mark && next < s.size() && s[next] == ' ') {
       d.rank = 4;
       d.key = std::string(s.substr(0, end));
+      d.end = next;
       return d;
     }
   }
@@ -452,7 +496,7 @@ bool IsNote(string_view s) {
   constexpr std::array<string_view, 4> kShortNotes{
       {"Vigência", "Produção de efeito", "Mensagem de veto", "Regulamento"}};
   for (const string_view note : kShortNotes) {
-    if (s.starts_with(note) && s.size() < note.size() + 24) return true;
+    if (s.starts_with(note) && s.size() < note.size() + 40) return true;
   }
   if (s.starts_with("(")) {
     if (s.ends_with(")") || s.ends_with(").") || s.ends_with(") Vigência")) return true;
@@ -556,6 +600,13 @@ std::string Escape(string_view s) {
     if (c == '\\' || c == '*' || c == '_' || (c == '#' && i == 0)) out += '\\';
     out += c;
   }
+  return out;
+}
+
+std::string Italic(string_view s) {
+  std::string out = "_";
+  out += Escape(s);
+  out += '_';
   return out;
 }
 
@@ -714,7 +765,11 @@ class Importer {
     }
     // A heading's notes and its name on the next block.
     if (headingOpen_) {
-      if (IsNote(text) && headingNotes_ < kMaxHeadingNotes) {
+      // Before the name a note is the heading's; after it, only one that is not a repeal: a
+      // repealed article struck out under the heading leaves its note there, which is text.
+      const bool ownNote = pendingName_ ? headingNotes_ < kMaxHeadingNotes
+                                        : headingNotes_ == 0 && !Fold(text, 12).starts_with("(revogad");
+      if (IsNote(text) && ownNote) {
         units_[headingUnit_].text += " " + Escape(text);
         ++headingNotes_;
         nameInCapitals_ = false;
@@ -725,6 +780,7 @@ class Importer {
       if (pendingName_ && nameLike) {
         units_[headingUnit_].text += " \xE2\x80\x94 " + Escape(text);
         pendingName_ = false;
+        headingNotes_ = 0;
         nameInCapitals_ = !HasLowerCase(text);
         return;
       }
@@ -747,6 +803,10 @@ class Importer {
       return;
     }
     const Device device = ParseDevice(text);
+    if (IsBare(text, device)) {
+      Unrecognised(block, "rótulo sem texto omitido");
+      return;
+    }
     if (device.rank != 0) {
       FlushPending(true);
       Device_(device);
@@ -789,13 +849,14 @@ class Importer {
   }
 
   bool IsEpigraphLike(string_view text) const {
-    if (text.size() > kMaxEpigraphBytes || !StartsUpper(text) || OpeningQuoteAt(text) != 0) return false;
-    const string_view core = WithoutTrailingNotes(text);
-    if (core.empty() || EndsWithClosingQuote(core)) return false;
+    if (text.size() > kMaxEpigraphBytes || !StartsUpper(text) || OpeningQuoteAt(text) != 0 ||
+        text.find("....") != string_view::npos)
+      return false;
+    const string_view core = WithoutNotes(text);
+    if (core.size() < kMinEpigraphBytes || EndsWithClosingQuote(core)) return false;
+    // A sentence ("Pena - reclusão, de seis a vinte anos.") or the start of a list is text.
     const char last = core.back();
-    if (last == ':' || last == ';' || last == ',' || last == '-') return false;
-    // "Pena - reclusão" and the like end in a full stop, which WithoutTrailingNotes took away.
-    if (TrimSpaces(text).back() == '.' && !text.ends_with(").")) return false;
+    if (last == '.' || last == ':' || last == ';' || last == ',' || last == '-') return false;
     return ParseDevice(text).rank == 0;
   }
 
@@ -808,7 +869,7 @@ class Importer {
         if (!note) Unrecognised(*block, "texto fora de artigo");
         Paragraph(0, Escape(block->text));
       } else if (beforeDevice && !note) {
-        Paragraph(0, "_" + Escape(block->text) + "_");
+        Paragraph(0, Italic(block->text));
       } else {
         Paragraph(note ? lastIndent_ : 0, Escape(block->text));
       }
@@ -829,9 +890,19 @@ class Importer {
   }
 
   void Article(const ArticleLabel& article) {
-    std::vector<const PageBlock*> epigraph;
-    for (const PageBlock* held : pending_) epigraph.push_back(held);
-    pending_.clear();
+    // Of the short lines held before the article, the last one (with the notes after it) heads
+    // it; those before it were left over from what went before.
+    std::size_t last = pending_.size();
+    for (std::size_t k = pending_.size(); k-- > 0;) {
+      if (!IsNote(pending_[k]->text)) {
+        last = k;
+        break;
+      }
+    }
+    std::vector<const PageBlock*> epigraph(
+        pending_.begin() + static_cast<std::ptrdiff_t>(std::min(last, pending_.size())), pending_.end());
+    pending_.resize(std::min(last, pending_.size()));
+    FlushPending();
     if (zone_ == Zone::kClosing) zone_ = Zone::kBody;
     headingOpen_ = false;
     pendingName_ = false;
@@ -858,16 +929,14 @@ class Importer {
       units_.push_back(Unit{UnitKind::kTopic, 0, std::move(head)});
     } else {
       // The epigraph is shown first; the article's text follows as its own paragraph.
-      head += " _" + Escape(epigraph.front()->text) + "_";
+      head += " " + Italic(epigraph.front()->text);
       units_.push_back(Unit{UnitKind::kTopic, 0, std::move(head)});
       for (std::size_t k = 1; k < epigraph.size(); ++k) {
         const bool note = IsNote(epigraph[k]->text);
-        Paragraph(0, note ? Escape(epigraph[k]->text) : "_" + Escape(epigraph[k]->text) + "_");
+        Paragraph(0, note ? Escape(epigraph[k]->text) : Italic(epigraph[k]->text));
       }
-      std::string body;
-      if (!article.dash.empty()) body += std::string(article.dash) + " ";
-      body += Escape(article.rest);
-      if (!TrimSpaces(body).empty()) Paragraph(0, std::move(body));
+      // The dash only parted the label from the text; the text's own paragraph needs none.
+      if (!article.rest.empty()) Paragraph(0, Escape(article.rest));
     }
     if (OpeningQuoteAt(article.rest) != 0) quoting_ = !EndsWithClosingQuote(WithoutTrailingNotes(article.rest));
   }

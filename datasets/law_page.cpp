@@ -22,9 +22,13 @@ namespace {
 constexpr std::size_t kCharsetWindow = 4096;
 
 // Elements open at once. libxml2 looks down its stack of open elements at every end tag, so
-// a crafted page of unclosed elements would cost the square of its size; real pages stay
-// below 40.
-constexpr std::size_t kMaxDepth = 256;
+// a crafted page of unclosed elements would cost the square of its size; the site's pages
+// nest some 15 deep.
+constexpr std::size_t kMaxDepth = 100;
+
+// Words inside one tag. libxml2 compares each attribute with all before it, so a crafted tag
+// of many attributes would cost the square of its size; real tags hold a handful.
+constexpr std::size_t kMaxTagWords = 200;
 
 enum class Charset { kUnknown, kUtf8, kWindows1252 };
 
@@ -172,6 +176,50 @@ std::string DecodePage(std::string_view bytes, std::string& encoding) {
   }
   NormaliseLineEnds(text);
   return text;
+}
+
+// The line of the first tag holding more than kMaxTagWords words (blank-separated, outside
+// quoted values), 0 when there is none. It reads tags as libxml2 does: from '<' and a letter to
+// the first '>' outside quotes; an open quote runs to the end, as there.
+int LineOfCrowdedTag(std::string_view page) {
+  enum class State { kText, kTag, kQuoted };
+  State state = State::kText;
+  char quote = 0;
+  bool inWord = false;
+  std::size_t words = 0;
+  int line = 1;
+  int tagLine = 1;
+  for (std::size_t i = 0; i < page.size(); ++i) {
+    const char c = page[i];
+    if (c == '\n') ++line;
+    switch (state) {
+      case State::kText:
+        if (c == '<' && i + 1 < page.size() && ((page[i + 1] | 0x20) >= 'a' && (page[i + 1] | 0x20) <= 'z')) {
+          state = State::kTag;
+          words = 0;
+          inWord = true;  // the element's name
+          tagLine = line;
+        }
+        break;
+      case State::kTag:
+        if (c == '>') {
+          state = State::kText;
+        } else if (c == '"' || c == '\'') {
+          state = State::kQuoted;
+          quote = c;
+        } else if (IsSpaceAscii(c) || c == '/') {
+          inWord = false;
+        } else if (!inWord) {
+          inWord = true;
+          if (++words > kMaxTagWords) return tagLine;
+        }
+        break;
+      case State::kQuoted:
+        if (c == quote) state = State::kTag;
+        break;
+    }
+  }
+  return 0;
 }
 
 // What an element is to the reader.
@@ -399,6 +447,20 @@ LawPageResult ReadLawPage(std::string_view bytes) {
   }
   std::string encoding;
   const std::string text = DecodePage(bytes, encoding);
+
+  if (const int line = LineOfCrowdedTag(text)) {
+    LawPageResult result;
+    result.error = "um elemento da página tem mais de " + std::to_string(kMaxTagWords) + " atributos";
+    result.errorLine = line;
+    return result;
+  }
+
+  if (text.empty()) {
+    LawPageResult result;
+    result.page = LawPage{};
+    result.page->encoding = std::move(encoding);
+    return result;
+  }
 
   static std::once_flag initialised;
   std::call_once(initialised, [] { xmlInitParser(); });

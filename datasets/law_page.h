@@ -33,7 +33,8 @@ struct LawPageResult {
 // The most a page may hold, as for the other text files.
 std::size_t MaxLawPageBytes();
 
-// The page's bytes as saved. The encoding comes from a byte-order mark, else the charset a
+// The page's bytes as saved (read with platform::ZeroBytes::kKeep, so that a UTF-16 page
+// arrives whole). The encoding comes from a byte-order mark, else the charset a
 // <meta> element declares near the top, else UTF-8 when every byte sequence is valid UTF-8,
 // else Windows-1252 (the site's own); ISO-8859-1 and ASCII are read as Windows-1252, as
 // browsers do.

@@ -42,15 +42,14 @@ int CmdImporta(Args args) {
   const std::string sourcePath(args[1]);
   platform::ReadError readError{};
   const std::optional<platform::FileText> file =
-      platform::ReadFileText(pagePath, platform::kMaxTextFileBytes, &readError);
+      platform::ReadFileText(pagePath, platform::kMaxTextFileBytes, &readError, platform::ZeroBytes::kKeep);
   if (!file) {
     std::fprintf(stderr, "quorvela-dados importa: %s: %s\n", pagePath.c_str(),
                  readError == platform::ReadError::kMissing ? "a página não existe" : "a página não pode ser lida");
     return kExitUnusable;
   }
   if (file->end != platform::TextEnd::kEndOfFile) {
-    std::fprintf(stderr, "quorvela-dados importa: %s: %s\n", pagePath.c_str(),
-                 file->end == platform::TextEnd::kZeroByte ? "a página tem um byte zero" : "a página passa de 64 MiB");
+    std::fprintf(stderr, "quorvela-dados importa: %s: a página passa de 64 MiB\n", pagePath.c_str());
     return kExitUnusable;
   }
   const datasets::LawPageResult page = datasets::ReadLawPage(file->bytes);

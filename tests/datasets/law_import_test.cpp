@@ -99,6 +99,21 @@ TEST(LawImport, HeadingLevelsFollowTheKindsTheLawUses) {
   EXPECT_EQ(result.summary.articles, 3);
 }
 
+TEST(LawImport, ARepealNoteAfterAHeadingsNameIsNotTheHeadings) {
+  // The note of an article struck out whole stays where the page shows it.
+  const ImportResult result =
+      ImportLaw(Page({"LEI Nº 1, DE 2000", "TÍTULO IX", "Das Disposições Gerais",
+                      "(Revogado pela Emenda Constitucional nº 28, de 25/05/2000)", "Art. 234. É vedado."}));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{
+                                "1 Preâmbulo | Preâmbulo / LEI Nº 1, DE 2000",
+                                "2 TÍTULO IX — Das Disposições Gerais",
+                                "2-1 (Revogado pela Emenda Constitucional nº 28, de 25/05/2000) | (Revogado pela "
+                                "Emenda Constitucional nº 28, de 25/05/2000)",
+                                "2-2 Art. 234 | Art. 234. É vedado.",
+                            }));
+  EXPECT_TRUE(result.warnings.empty());
+}
+
 TEST(LawImport, HeadingWordsInAnyCaseAndSpacing) {
   EXPECT_EQ(TopicsOf({"P A R T E  G E R A L", "LIVRO ÚNICO", "Título IV-A", "Dos Bens", "Subseção única", "DA POSSE E",
                       "DA PROPRIEDADE", ">Seção III Do Tesouro", "Art. 1º Um."}),
@@ -238,6 +253,21 @@ TEST(LawImport, EpigraphsGoWithWhatTheyHead) {
   EXPECT_NE(result.markdown.find("\n_Caso de diminuição de pena_\n"), std::string::npos);
 }
 
+TEST(LawImport, WhatIsNoEpigraph) {
+  const ImportResult result = ImportLaw(Page({
+      "Art. 1º Caput:",
+      "Pelos primeiros 2%.............. 2",
+      "§ 1º Tabela.",
+      "A (Revogado pela Lei nº 2, de 2001)",
+      "III (Revogado pela Lei nº 3, de 2002)",
+      "Pena - multa. (Incluído pela Lei nº 12.010, de 2009) Vigência",
+      "§ 2º Fim.",
+  }));
+  EXPECT_EQ(result.markdown.find("_P"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.markdown.find("_A"), std::string::npos);
+  EXPECT_NE(result.markdown.find("\n  III (Revogado pela Lei nº 3, de 2002)\n"), std::string::npos);
+}
+
 TEST(LawImport, AroundTheArticles) {
   const ImportResult result = ImportLaw(Page({
       "Del2848",
@@ -306,6 +336,17 @@ TEST(LawImport, BlocksThatFitNoRuleAreWarnedWithTheirLine) {
   EXPECT_EQ(result.summary.unrecognised, 1);
   // The block is kept, not lost.
   EXPECT_NE(result.markdown.find("Texto solto."), std::string::npos);
+}
+
+TEST(LawImport, ALabelLeftWithoutItsStruckTextIsDroppedAndWarned) {
+  const ImportResult result =
+      ImportLaw(Page({"LEI Nº 1, DE 2000", "Art. 1º Caput:", "I -", "a)", "§ 2º.", "II - em vigor."}));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{"1 Preâmbulo | Preâmbulo / LEI Nº 1, DE 2000",
+                                                      "2 Art. 1º | Art. 1º Caput: / II - em vigor."}));
+  ASSERT_EQ(result.warnings.size(), 3u);
+  EXPECT_EQ(result.warnings[0].line, 3);
+  EXPECT_EQ(result.warnings[0].message, "rótulo sem texto omitido: «I -»");
+  EXPECT_EQ(result.summary.unrecognised, 3);
 }
 
 TEST(LawImport, APageWithoutArticlesIsAnError) {
