@@ -20,6 +20,8 @@ constexpr std::size_t kMaxNameBytes = 300;
 constexpr std::size_t kMaxEpigraphBytes = 160;
 // Shorter is a stray letter of a struck label, not a heading.
 constexpr std::size_t kMinEpigraphBytes = 4;
+// A code's title after the act's closing: longer than a signature's initials.
+constexpr std::size_t kMinPartTitleBytes = 8;
 // How much of a block's start is folded to look for a heading word.
 constexpr std::size_t kFoldBytes = 96;
 // A quoted excerpt shown in a warning.
@@ -660,6 +662,7 @@ class Importer {
       Warn(blocks.empty() ? PageBlock{} : blocks[0], "o título da lei não foi encontrado");
     }
     for (std::size_t i = start; i < blocks.size(); ++i) Block(blocks[i]);
+    if (partTitle_ != nullptr) Paragraph(0, Escape(partTitle_->text));
     FlushPending();
     if (result_.summary.articles == 0) {
       result_.error = "a página não tem nenhum artigo (\"Art. 1º\")";
@@ -708,6 +711,20 @@ class Importer {
       }
     }
 
+    if (partTitle_ != nullptr) {
+      const PageBlock* title = partTitle_;
+      partTitle_ = nullptr;
+      if (ParseHeading(headingText, heading)) {
+        // The code an act approves and annexes ("CONSOLIDAÇÃO DAS LEIS DO TRABALHO"): a
+        // top-level part of its own, its articles numbered anew.
+        zone_ = Zone::kBody;
+        OpenHeading(kTopRank, title->text, *title);
+        headingOpen_ = false;
+        articleOrder_ = 0;
+      } else {
+        Paragraph(0, Escape(title->text));
+      }
+    }
     if (zone_ == Zone::kIndex) {
       Paragraph(0, Escape(text));
       return;
@@ -752,6 +769,12 @@ class Importer {
       return;
     }
     if (zone_ == Zone::kClosing) {
+      // A line in capitals may be the title of the code the act approves, if structure follows.
+      if (!HasLowerCase(text) && text.size() >= kMinPartTitleBytes && text.size() <= kMaxNameBytes &&
+          ParseDevice(text).rank == 0) {
+        partTitle_ = &block;
+        return;
+      }
       Paragraph(0, Escape(text));
       return;
     }
@@ -958,8 +981,11 @@ class Importer {
     for (const Unit& unit : units_) {
       switch (unit.kind) {
         case UnitKind::kHeading: {
-          const int rank = unit.rank < 0 ? 0 : level[static_cast<std::size_t>(unit.rank)];
-          md.append(static_cast<std::size_t>(std::min(kLevels, base + rank)), '#');
+          // A part of its own (the ADCT, an annexed code) stands above the law's kinds when "#"
+          // is free, so that what follows it is its own.
+          const int depth = unit.rank >= 0 ? base + level[static_cast<std::size_t>(unit.rank)]
+                                           : (base == 2 && !name_.empty() ? 1 : base);
+          md.append(static_cast<std::size_t>(std::min(kLevels, depth)), '#');
           md += ' ';
           break;
         }
@@ -990,6 +1016,7 @@ class Importer {
   std::size_t headingUnit_ = 0;
   std::array<bool, kKindCount> usedKinds_{};
   std::vector<const PageBlock*> pending_;
+  const PageBlock* partTitle_ = nullptr;  // a line in capitals after the closing, held
   // The article being read, for repeats and for the end of a quotation.
   std::string lastArticle_;
   std::vector<const PageBlock*> lastEpigraph_;

@@ -299,6 +299,32 @@ TEST(LawImport, AroundTheArticles) {
   EXPECT_TRUE(result.warnings.empty()) << result.warnings[0].message;
 }
 
+TEST(LawImport, TheCodeAnActApprovesIsAPartOfItsOwn) {
+  const ImportResult result = ImportLaw(Page({
+      "DECRETO-LEI Nº 5.452, DE 1º DE MAIO DE 1943",
+      "Art. 1º Fica aprovada a Consolidação.",
+      "Art. 2º Vigência.",
+      "Rio de Janeiro, 1 de maio de 1943, 122º da Independência e 55º da República.",
+      "GETÚLIO VARGAS",
+      "Alexandre Marcondes Filho",
+      "CONSOLIDAÇÃO DAS LEIS DO TRABALHO",
+      "TÍTULO I",
+      "INTRODUÇÃO",
+      "Art. 1º - Esta Consolidação estatui as normas.",
+  }));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{
+                                "1 Preâmbulo | Preâmbulo / DECRETO-LEI Nº 5.452, DE 1º DE MAIO DE 1943",
+                                "2 Art. 1º | Art. 1º Fica aprovada a Consolidação.",
+                                "3 Art. 2º | Art. 2º Vigência.",
+                                "4 Data e assinaturas | Data e assinaturas / Rio de Janeiro, 1 de maio de 1943, 122º "
+                                "da Independência e 55º da República. / GETÚLIO VARGAS / Alexandre Marcondes Filho",
+                                "5 CONSOLIDAÇÃO DAS LEIS DO TRABALHO",
+                                "5-1 TÍTULO I — INTRODUÇÃO",
+                                "5-1-1 Art. 1º | Art. 1º - Esta Consolidação estatui as normas.",
+                            }));
+  EXPECT_EQ(result.summary.repeatsResolved, 0);
+}
+
 TEST(LawImport, ATableOfContentsAfterTheLawIsNotStructureAgain) {
   const ImportResult result =
       ImportLaw(Page({"LIVRO I", "Art. 1º Um.", "Brasília, 10 de janeiro de 2002.", "ÍNDICE", "LIVRO I DAS PESSOAS"}));
