@@ -21,14 +21,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   (
     flock 9
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      "$wine" wineboot -i >/dev/null 2>&1 || true
-      wineserver -w 2>/dev/null || true
+      "$wine" wineboot -i </dev/null >/dev/null 2>&1 || true
+      wineserver -w </dev/null >/dev/null 2>&1 || true
     fi
   ) 9>"$(dirname "$WINEPREFIX")/.wine.lock"
 fi
 
 # One server for a run of many short programs: it stays a minute after the last one ends
-# instead of three seconds, and then ends by itself.
-wineserver -p60 2>/dev/null || true
+# instead of three seconds, and then ends by itself. It runs apart from this program's streams
+# and session: a caller reading our output to its end (ctest, a pipe) must not wait that minute.
+setsid wineserver -p60 </dev/null >/dev/null 2>&1 || true
 
 exec "$wine" "$@"

@@ -6,10 +6,16 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/richedit/rich_text.h"
 #include "tests/support/run_program.h"
+#include "tests/support/system.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::platform {
@@ -93,21 +99,68 @@ TEST(Interop, Enscript) {
   EXPECT_EQ(document.FontName(FormatOf(document, "int")), "Courier New");
 }
 
-// Runs a program and waits for it, its output dropped. True when it exits with 0.
+// Runs a program and waits for it, its output dropped. True when it exits with 0 in time.
 bool RunQuietly(const std::vector<std::string>& args) {
-  return qv::test::RunProgram(args.front(), {args.begin() + 1, args.end()}).status == 0;
+  const test::ProgramRun run = test::RunProgram(args.front(), {args.begin() + 1, args.end()});
+  EXPECT_FALSE(run.timedOut) << args.front() << " ran out of time";
+  return run.status == 0;
 }
 
-std::string FindSoffice() {
+// A LibreOffice of the test's own system, or why there is none to use. On Windows only one
+// installed for Windows counts: under Wine, the host's soffice is reachable through the Z: drive
+// but is a program of another system that takes neither Windows paths nor its profile.
+std::string FindSoffice(std::string& why) {
+#ifdef _WIN32
+  if (test::UnderWine()) {
+    why = "under Wine there is no LibreOffice for Windows to use";
+    return {};
+  }
+  for (const char* candidate :
+       {"C:/Program Files/LibreOffice/program/soffice.exe", "C:/Program Files (x86)/LibreOffice/program/soffice.exe"}) {
+    if (FileExists(candidate)) return candidate;
+  }
+#else
   for (const char* candidate : {"/usr/bin/soffice", "/usr/local/bin/soffice", "/usr/lib/libreoffice/program/soffice"}) {
     if (FileExists(candidate)) return candidate;
   }
+#endif
+  why = "LibreOffice (soffice) is not installed";
   return {};
 }
 
+// The URL of a local folder, as LibreOffice takes its profile's place.
+std::string FileUrl(std::string path) {
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path.front() == '/' ? "file://" + path : "file:///" + path;
+}
+
+// What makes the LibreOffice test safe to run: a program that hangs, and a child it left
+// behind, are ended when the time runs out.
+TEST(Interop, AProgramOutOfTimeIsEndedWithItsChildren) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the POSIX shell it starts is not there";
+#else
+  const test::ProgramRun run = test::RunProgram("/bin/sh", {"-c", "sleep 60 & echo $!; wait"}, {}, 1);
+  EXPECT_TRUE(run.timedOut);
+  EXPECT_EQ(run.status, -1);
+  const pid_t child = static_cast<pid_t>(std::stol(run.out));
+  bool gone = false;
+  for (int i = 0; i < 200 && !gone; ++i) {
+    // Ended, whether or not something has reaped it yet.
+    const std::string stat = ReadWholeFile("/proc/" + std::to_string(child) + "/stat");
+    gone = kill(child, 0) != 0 || stat.find(") Z") != std::string::npos;
+    if (!gone) usleep(10'000);
+  }
+  EXPECT_TRUE(gone) << "the child " << child << " outlived its parent's time";
+#endif
+}
+
 TEST(Interop, LibreOfficeReadsWhatWeWrite) {
-  const std::string soffice = FindSoffice();
-  if (soffice.empty()) GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+  std::string why;
+  const std::string soffice = FindSoffice(why);
+  if (soffice.empty()) GTEST_SKIP() << why;
 
   RichText rich;
   rich.LoadFromString(
@@ -126,7 +179,7 @@ TEST(Interop, LibreOfficeReadsWhatWeWrite) {
 
   test::TempDir dir;
   ASSERT_TRUE(rich.SaveToFile(dir.Path() + "ours.rtf"));
-  const std::string profile = "-env:UserInstallation=file://" + dir.Path() + "profile";
+  const std::string profile = "-env:UserInstallation=" + FileUrl(dir.Path() + "profile");
   ASSERT_TRUE(RunQuietly({soffice, profile, "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir",
                           dir.Path() + "txt", dir.Path() + "ours.rtf"}));
   std::string converted = dir.Read("txt/ours.txt");

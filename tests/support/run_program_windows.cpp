@@ -48,8 +48,8 @@ HANDLE Inheritable(const std::wstring& path, DWORD access, DWORD disposition) {
 
 }  // namespace
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args,
-                      const std::string& givenOutPath) {
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& givenOutPath,
+                      int seconds) {
   ProgramRun run;
   // Output goes to files rather than pipes, so a talkative program cannot block on a full pipe.
   const TempDir scratch;
@@ -68,6 +68,13 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   const HANDLE in = Inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
   const HANDLE out = Inheritable(*outPath, GENERIC_WRITE, givenOutPath.empty() ? CREATE_ALWAYS : OPEN_EXISTING);
   const HANDLE err = Inheritable(*errPath, GENERIC_WRITE, CREATE_ALWAYS);
+  // A job holds the program and whatever it starts, so that all of them end together.
+  const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+  if (job != nullptr) {
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+  }
   PROCESS_INFORMATION process{};
   bool started = false;
   if (in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE) {
@@ -77,18 +84,34 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
-    started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                               &process) != 0;
+    started = ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED, nullptr, nullptr,
+                               &startup, &process) != 0;
+    if (started) {
+      if (job != nullptr) ::AssignProcessToJobObject(job, process.hProcess);
+      ::ResumeThread(process.hThread);
+    }
   }
   for (HANDLE handle : {in, out, err}) {
     if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
   }
-  if (!started) return run;
-  DWORD status = 0;
-  if (::WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
-      ::GetExitCodeProcess(process.hProcess, &status)) {
-    run.status = static_cast<int>(status);
+  if (!started) {
+    if (job != nullptr) ::CloseHandle(job);
+    return run;
   }
+  DWORD status = 0;
+  const DWORD waited = ::WaitForSingleObject(process.hProcess, static_cast<DWORD>(seconds) * 1000);
+  if (waited == WAIT_OBJECT_0 && ::GetExitCodeProcess(process.hProcess, &status)) {
+    run.status = static_cast<int>(status);
+  } else if (waited == WAIT_TIMEOUT) {
+    run.timedOut = true;
+    if (job != nullptr) {
+      ::TerminateJobObject(job, 1);
+    } else {
+      ::TerminateProcess(process.hProcess, 1);
+    }
+    ::WaitForSingleObject(process.hProcess, INFINITE);
+  }
+  if (job != nullptr) ::CloseHandle(job);
   ::CloseHandle(process.hThread);
   ::CloseHandle(process.hProcess);
   if (givenOutPath.empty()) run.out = scratch.Read("out");

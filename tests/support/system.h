@@ -44,4 +44,7 @@ std::string FullDevicePath();
 // True when `path` is a folder that only its owner may enter, read or write.
 bool IsOwnerOnlyFolder(const std::string& path);
 
+// True when this Windows program runs under Wine (never on another system).
+bool UnderWine();
+
 }  // namespace qv::test

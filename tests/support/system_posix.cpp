@@ -34,4 +34,6 @@ bool IsOwnerOnlyFolder(const std::string& path) {
          st.st_uid == ::geteuid();
 }
 
+bool UnderWine() { return false; }
+
 }  // namespace qv::test

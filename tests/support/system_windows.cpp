@@ -73,4 +73,10 @@ bool IsOwnerOnlyFolder(const std::string& path) {
   return ownerOnly;
 }
 
+bool UnderWine() {
+  // Wine's ntdll exports its version; Windows' own does not.
+  const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 }  // namespace qv::test
