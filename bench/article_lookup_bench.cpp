@@ -15,7 +15,7 @@
 namespace {
 
 // A code laid out as the bundled ones are: parts, titles and chapters above the articles, every
-// tenth article followed by two with letter suffixes.
+// tenth article numbered with a letter suffix ("Art. 1.360-A").
 std::string GeneratedIndex(int articles) {
   std::string index = "[indice]\r\n";
   int article = 0;
@@ -28,7 +28,10 @@ std::string GeneratedIndex(int articles) {
       for (int n = 1; n <= 20 && article < articles; ++n) {
         ++article;
         std::string number = std::to_string(article);
-        if (article >= 1000) number.insert(number.size() - 3, ".");
+        if (article >= 1000) {
+          const std::string units = std::to_string(1000 + article % 1000);
+          number = std::to_string(article / 1000) + "." + units.substr(1);
+        }
         const std::string key = chapterKey + "-" + std::to_string(n);
         index += key + "=Art. " + number + (article < 10 ? "\xBA" : "");
         index +=

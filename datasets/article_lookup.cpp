@@ -130,7 +130,7 @@ std::string NormalizeTypedArticle(std::string_view typed) {
   TakePrefix(at);
   if (!IsDigit(at.Peek())) return {};
   std::string number = TakeNumber(at);
-  if (number.empty()) number = "0";
+  if (number.empty()) number.push_back('0');  // "000" is article zero
   TakeOrdinal(at);
   while (IsBlank(at.Peek()) || at.Peek() == '-') ++at.i;
   const std::size_t letters = at.LettersAhead();
@@ -149,7 +149,7 @@ std::string NormalizeTitleArticle(std::string_view title) {
   at.SkipBlanks();
   if (!TakePrefix(at) || !IsDigit(at.Peek())) return {};
   std::string number = TakeNumber(at);
-  if (number.empty()) number = "0";
+  if (number.empty()) number.push_back('0');  // "000" is article zero
   TakeOrdinal(at);
   const std::size_t dash = at.Peek() == '-' ? 1 : 0;
   at.i += dash;
