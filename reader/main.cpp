@@ -206,6 +206,7 @@ void TformLeis::FormCreate(QObject*) {
     combo->clear();
     combo->setCurrentIndex(0);
     combo->OnChange = [this](QObject* sender) { TopicComboChange(sender); };
+    combo->installEventFilter(this);
     combo->hide();
     topicCombos[n - 1] = combo;
   }
@@ -564,12 +565,14 @@ bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
     }
-    if (event->type() == QEvent::MouseButtonPress) {
-      const auto* mouse = static_cast<QMouseEvent*>(event);
-      if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
-        mouse->button() == Qt::BackButton ? GoBack() : GoForward();
-        return true;
-      }
+  }
+  // The lists would take the mouse's back and forward buttons for a click of their own.
+  if (event->type() == QEvent::MouseButtonPress &&
+      (watched == Texto->viewport() || qobject_cast<vcl::ComboBox*>(watched) != nullptr)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
+      mouse->button() == Qt::BackButton ? GoBack() : GoForward();
+      return true;
     }
   }
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
@@ -634,6 +637,7 @@ void TformLeis::CreateReadingActions() {
   Texto->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
   Texto->viewport()->installEventFilter(this);
+  comboCodigos->installEventFilter(this);
 
   AskPrinter = [this](QPrinter& printer) {
     QPrintDialog dialog(&printer, this);

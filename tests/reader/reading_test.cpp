@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -299,6 +300,12 @@ TEST_F(ReadingTest, TheMouseButtonsMoveThroughTheHistory) {
   EXPECT_EQ(window->CurrentKey(), "2-1-1");
   QTest::mouseClick(window->panelCombo, Qt::BackButton, {}, QPoint(2, 2));  // anywhere in the window
   EXPECT_EQ(window->CurrentKey(), "1-1");
+  // Over a list, the button is no click on the list.
+  QTest::mouseClick(List(1), Qt::ForwardButton);
+  EXPECT_EQ(window->CurrentKey(), "2-1-1");
+  QTest::mouseClick(window->comboCodigos, Qt::BackButton);
+  EXPECT_EQ(window->CurrentKey(), "1-1");
+  EXPECT_FALSE(window->comboCodigos->view()->isVisible());
 }
 
 TEST_F(ReadingTest, ZoomEnlargesTheTextOnly) {
