@@ -584,7 +584,8 @@ bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
 void TformLeis::FitOpeningSize() {
   const QSize outer = OuterSize();
   if (outer.width() >= kFloorWidth && outer.height() >= kFloorHeight) return;
-  if (SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight))) {
+  // A remembered place keeps its corner; the window grows from there.
+  if (SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight)) && !positionRestored) {
     vcl::CentreOnScreen(this);
   }
 }
@@ -967,6 +968,7 @@ bool TformLeis::RestorePosition() {
   if (!ReachableOnScreens(frame, screens)) return false;
   if (client != size()) SetClientSize(client.width(), client.height());
   move(*place.position);
+  positionRestored = true;
   return true;
 }
 

@@ -196,6 +196,7 @@ class TformLeis : public vcl::Form {
   std::string currentKey;
   QString titleLine;
   bool placeRestored = false;
+  bool positionRestored = false;
   TformIrPara* irPara = nullptr;
   TformAtalhos* atalhos = nullptr;
   QAction* actionIrPara = nullptr;
