@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ansi.h"
+#include "platform/unicode.h"
 
 namespace qv::datasets {
 
@@ -413,8 +414,10 @@ LawParseResult ParseLawMarkdown(std::string_view source) {
     return result;
   }
 
+  // Decomposed letters would miss the code page, and with it the word search.
+  const std::string composed = platform::ComposeNfc(source);
   TreeBuilder builder;
-  const std::vector<std::string_view> lines = Lines(source);
+  const std::vector<std::string_view> lines = Lines(composed);
   std::string paragraph;
   int paragraphLine = 0;
   int indent = 0;

@@ -42,6 +42,26 @@ TEST(DadosMonta, ACharacterOutsideTheCodePageIsAWarning) {
   EXPECT_NE(run.err.find("aviso: " + source + ", linha 3: o caractere U+2260"), std::string::npos) << run.err;
 }
 
+TEST(DadosMonta, DecomposedLettersAreComposed) {
+  const qv::test::TempDir dir;
+  // "Feminicídio" with the accent as a combining mark, as some law pages write it; "x" and an
+  // acute have no letter in the code page.
+  const std::string source = dir.Write("lei.md",
+                                       "## T\n\n**Art. 121** Feminici\xCC\x81"
+                                       "dio.\n\n**Art. 122** Fo\xCC\x81rmula x\xCC\x81.\n");
+  const std::string folder = dir.Path() + "dados";
+  const ProgramRun run = RunQuorvelaDados({"monta", source, folder, "lei"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("linha 3"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("aviso: " + source + ", linha 5: o caractere U+0301 (1 vez)"), std::string::npos) << run.err;
+  EXPECT_EQ(RunQuorvelaDados({"procura", folder, "lei",
+                              "feminic\xC3\xAD"
+                              "dio"})
+                .out,
+            "1\t1-1\tArt. 121\n");
+  EXPECT_EQ(RunQuorvelaDados({"procura", folder, "lei", "f\xC3\xB3rmula"}).out, "1\t1-2\tArt. 122\n");
+}
+
 struct StatusCase {
   const char* name;
   std::vector<std::string> args;  // "@" stands for the test's folder
