@@ -12,6 +12,8 @@
 
 #include "datasets/dataset_writer.h"
 #include "datasets/law_markdown.h"
+#include "datasets/law_volumes.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -151,3 +153,34 @@ CRAFTED(BM_CraftedIndentation);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// Splitting a law into volumes: one build of each top-level topic to measure it, then one of
+// each volume. The generated law at N and 4N articles; labels alone at N and 4N bytes, each a
+// top-level topic, the most topics there can be to measure.
+void Split(benchmark::State& state, const std::string& markdown) {
+  const qv::datasets::LawParseResult parsed = qv::datasets::ParseLawMarkdown(markdown);
+  std::size_t volumes = 0;
+  for (auto _ : state) {
+    const qv::datasets::LawVolumesResult result =
+        qv::datasets::SplitLawIntoVolumes(parsed.code, qv::platform::kMaxWholeFileBytes);
+    if (!result.error.empty()) {
+      state.SkipWithError(result.error.c_str());
+      break;
+    }
+    volumes = result.volumes.size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * markdown.size()));
+  state.counters["volumes"] = static_cast<double>(volumes);
+  state.counters["topics"] = static_cast<double>(parsed.code.topics.size());
+}
+
+void BM_SplitGenerated(benchmark::State& state) { Split(state, GeneratedLaw(static_cast<int>(state.range(0)))); }
+// 1,000 and 4,000 articles: 1.3 MB and 5.2 MB of Markdown, two and more volumes.
+BENCHMARK(BM_SplitGenerated)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+void BM_SplitCraftedLabels(benchmark::State& state) { Split(state, Repeat("**Art. 1**\n\n", Bytes(state))); }
+BENCHMARK(BM_SplitCraftedLabels)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -7,6 +7,7 @@
 
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
+#include "datasets/law_volumes.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/os.h"
@@ -266,28 +267,64 @@ PublishResult PublishLaw(const PublishRequest& request) {
     return result;
   }
 
-  std::vector<MissingCharacter> missing;
-  const CodeFiles files = BuildCodeFiles(parsed.code, missing);
   std::vector<MissingCharacter> missingInName;
   Missing nameMissing(missingInName);
-  result.displayName = request.nameUtf8 ? *request.nameUtf8 : parsed.code.name;
-  if (result.displayName.empty()) result.displayName = request.baseName;
-  const std::string name1252 = IniLine(Plain1252(result.displayName, &nameMissing, 0));
-  result.displayName = platform::Utf8From1252(name1252);
-  result.topicCount = parsed.code.topics.size();
+  std::string nameUtf8 = request.nameUtf8 ? *request.nameUtf8 : parsed.code.name;
+  if (nameUtf8.empty()) nameUtf8 = request.baseName;
+
+  // The codes to write: the law whole, or its volumes.
+  struct Planned {
+    std::string base;  // UTF-8
+    std::string name1252;
+    CodeFiles files;
+    std::size_t topicCount = 0;
+  };
+  std::vector<Planned> planned;
+  std::vector<MissingCharacter> missing;
+  if (request.volumes) {
+    LawVolumesResult split = SplitLawIntoVolumes(parsed.code, platform::kMaxWholeFileBytes);
+    if (!split.error.empty()) {
+      result.error =
+          source + (split.errorLine > 0 ? ", linha " + std::to_string(split.errorLine) : "") + ": " + split.error;
+      return result;
+    }
+    const bool whole = split.volumes.size() == 1;
+    for (std::size_t v = 0; v < split.volumes.size(); ++v) {
+      const LawVolume& volume = split.volumes[v];
+      const int number = static_cast<int>(v + 1);
+      Planned code;
+      code.base = whole ? request.baseName : request.baseName + "-" + std::to_string(number);
+      if (const std::string problem = BaseNameProblem(code.base); !problem.empty()) {
+        result.error = problem + ": " + code.base;
+        return result;
+      }
+      code.name1252 = IniLine(Plain1252(whole ? nameUtf8 : VolumeName(nameUtf8, volume, number), &nameMissing, 0));
+      code.files = BuildCodeFiles(volume.code, missing);
+      code.topicCount = volume.code.topics.size();
+      planned.push_back(std::move(code));
+    }
+  } else {
+    planned.push_back(Planned{request.baseName, IniLine(Plain1252(nameUtf8, &nameMissing, 0)),
+                              BuildCodeFiles(parsed.code, missing), parsed.code.topics.size()});
+  }
 
   const std::string& folder = request.folder;
   const std::string folderText = folder.empty() ? folder : platform::os::AsFolder(folder);
-  const std::pair<const char*, const std::string*> sized[] = {{".hdr", &files.header}, {".dat", &files.data}};
-  for (const auto& [extension, bytes] : sized) {
-    if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
-    result.error = folderText + request.baseName + extension + ": teria " + GroupedNumber(bytes->size()) + " bytes, " +
-                   GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
-                   " além do limite de 1.000.001 que o leitor lê; divida a lei em vários códigos";
-    return result;
+  for (const Planned& code : planned) {
+    const std::pair<const char*, const std::string*> sized[] = {{".hdr", &code.files.header},
+                                                                {".dat", &code.files.data}};
+    for (const auto& [extension, bytes] : sized) {
+      if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
+      result.error = folderText + code.base + extension + ": teria " + GroupedNumber(bytes->size()) + " bytes, " +
+                     GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
+                     " além do limite de 1.000.001 que o leitor lê; monte-a com --volumes, que a divide em "
+                     "volumes pelos seus títulos \"##\"";
+      return result;
+    }
   }
 
-  // The catalogue as the reader sees it: the entry with this base name, else the next free one.
+  // The catalogue as the reader sees it. The entries this law replaces (its base, and with
+  // volumes every BASE-N) give way to its codes at the first one's place; else they go last.
   const platform::os::EntryKind folderKind = platform::os::KindOf(folder);
   const bool folderExists = folderKind != platform::os::EntryKind::kNone;
   if (folderExists && folderKind != platform::os::EntryKind::kFolder) {
@@ -299,8 +336,13 @@ PublishResult PublishLaw(const PublishRequest& request) {
   const std::string cataloguePath =
       catalogueExists ? foundCatalogue : folderText + std::string(CatalogueFile::kFileName);
   std::string catalogueBytes;
-  int entries = 0;
-  int number = 0;
+  using Entry = CatalogueFile::Entry;  // the name in Windows-1252, as the reader gives it
+  std::vector<Entry> before;
+  std::vector<Entry> after;
+  std::vector<std::string> replacedSuffixes;  // of the BASE-N entries given way, as "-N"
+  int firstReplaced = 0;
+  int replacedCount = 0;
+  bool replacedBase = false;
   if (catalogueExists) {
     // Rewritten whole, so it must be read whole.
     std::optional<platform::FileText> text = platform::ReadFileText(foundCatalogue, platform::kMaxTextFileBytes);
@@ -312,46 +354,101 @@ PublishResult PublishLaw(const PublishRequest& request) {
     const CatalogueFile catalogue(foundCatalogue);
     const std::string wanted = platform::UpperCase1252(base1252);
     for (int n = 1; n <= kMaxCodes; ++n) {
-      const CatalogueFile::Entry entry = catalogue.Read(n);
+      Entry entry = catalogue.Read(n);
       if (entry.name.empty()) break;
-      entries = n;
-      if (number == 0 && platform::UpperCase1252(entry.base) == wanted) number = n;
+      const std::string upper = platform::UpperCase1252(entry.base);
+      const std::string_view suffix = std::string_view(upper).substr(std::min(upper.size(), wanted.size()));
+      const bool volume = request.volumes && upper.starts_with(wanted) && suffix.size() >= 2 && suffix[0] == '-' &&
+                          suffix.find_first_not_of("0123456789", 1) == std::string_view::npos;
+      // Without volumes only the first entry of the base is replaced, as it always was.
+      if ((upper == wanted && (request.volumes || firstReplaced == 0)) || volume) {
+        if (firstReplaced == 0) firstReplaced = n;
+        ++replacedCount;
+        if (volume) {
+          replacedSuffixes.emplace_back(suffix);
+        } else {
+          replacedBase = true;
+        }
+        continue;
+      }
+      (firstReplaced == 0 ? before : after).push_back(std::move(entry));
     }
   }
-  if (number == 0) {
-    if (entries >= kMaxCodes) {
-      result.error = cataloguePath + ": o catálogo já tem 30 códigos, o máximo que o leitor lista";
-      return result;
-    }
-    number = entries + 1;
+  const std::size_t total = before.size() + planned.size() + after.size();
+  if (total > static_cast<std::size_t>(kMaxCodes)) {
+    result.error = planned.size() == 1 ? cataloguePath + ": o catálogo já tem 30 códigos, o máximo que o leitor lista"
+                                       : cataloguePath + ": o catálogo teria " + std::to_string(total) +
+                                             " códigos, mais do que os 30 que o leitor lista";
+    return result;
   }
+  const int number = static_cast<int>(before.size()) + 1;
   result.catalogueNumber = number;
+  result.displayName = platform::Utf8From1252(planned.front().name1252);
+  for (const Planned& code : planned) result.topicCount += code.topicCount;
 
   if (!folderExists && !platform::os::MakeFolders(folder)) {
     result.error = folderText + ": a pasta não pode ser criada";
     return result;
   }
   Staging staging;
-  const std::string folderBase = folderText + request.baseName;
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {".idx", &files.index}, {".hdr", &files.header}, {".dat", &files.data}, {".prc", &files.search}};
-  for (const auto& [extension, bytes] : outputs) {
-    const std::string final = folderBase + extension;
-    if (!WriteStaged(staging.Add(final), final, *bytes)) {
-      result.error = folderText + ": a pasta não pode ser escrita";
-      return result;
+  for (const Planned& code : planned) {
+    const std::string folderBase = folderText + code.base;
+    const std::pair<const char*, const std::string*> outputs[] = {{".idx", &code.files.index},
+                                                                  {".hdr", &code.files.header},
+                                                                  {".dat", &code.files.data},
+                                                                  {".prc", &code.files.search}};
+    for (const auto& [extension, bytes] : outputs) {
+      const std::string final = folderBase + extension;
+      if (!WriteStaged(staging.Add(final), final, *bytes)) {
+        result.error = folderText + ": a pasta não pode ser escrita";
+        return result;
+      }
     }
   }
   const std::string catalogueTemp = staging.Add(cataloguePath);
-  CatalogueFile catalogue(catalogueTemp);
-  if (!WriteStaged(catalogueTemp, cataloguePath, catalogueBytes) || !catalogue.Write(number, name1252, base1252)) {
+  if (!WriteStaged(catalogueTemp, cataloguePath, catalogueBytes)) {
     result.error = folderText + ": a pasta não pode ser escrita";
     return result;
+  }
+  {
+    CatalogueFile catalogue(catalogueTemp);
+    std::vector<Entry> entries;
+    for (const Planned& code : planned) entries.push_back(Entry{code.name1252, *platform::Utf8To1252(code.base)});
+    entries.insert(entries.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
+    // Entries past the new last one are emptied: the reader stops at the first empty name.
+    const std::size_t oldCount = after.size() + static_cast<std::size_t>(replacedCount);
+    for (std::size_t i = 0; i < std::max(entries.size(), oldCount); ++i) {
+      const int n = number + static_cast<int>(i);
+      const Entry entry = i < entries.size() ? entries[i] : Entry{};
+      const Entry present = catalogue.Read(n);
+      if (present.name == entry.name && present.base == entry.base) continue;
+      if (!catalogue.Write(n, entry.name, entry.base)) {
+        result.error = folderText + ": a pasta não pode ser escrita";
+        return result;
+      }
+    }
   }
   std::string failed;
   if (!staging.Commit(failed)) {
     result.error = failed + ": não foi possível pôr o arquivo no lugar";
     return result;
+  }
+  for (const Planned& code : planned) {
+    result.codes.push_back(PublishedCode{code.base, platform::Utf8From1252(code.name1252),
+                                         number + static_cast<int>(result.codes.size()), code.topicCount});
+  }
+
+  // The files of the volumes given way that no new code took over.
+  if (request.volumes) {
+    std::vector<std::string> stale;
+    for (const std::string& suffix : replacedSuffixes) stale.push_back(request.baseName + suffix);
+    if (planned.size() > 1 && replacedBase) stale.push_back(request.baseName);
+    for (const std::string& base : stale) {
+      const bool kept = std::any_of(planned.begin(), planned.end(), [&](const Planned& p) { return p.base == base; });
+      if (kept) continue;
+      for (const char* extension : {".idx", ".hdr", ".dat", ".prc"})
+        platform::DeleteFile(folderText + base + extension);
+    }
   }
 
   for (const auto* list : {&missingInName, &missing}) {

@@ -38,6 +38,17 @@ struct PublishRequest {
   std::string folder;                   // the data folder; created when missing
   std::string baseName;                 // UTF-8
   std::optional<std::string> nameUtf8;  // overrides the first "# " heading
+  // A law too large for one code becomes the codes BASE-1, BASE-2, ..., split at its top-level
+  // topics and entered in the catalogue where BASE or its earlier volumes stood.
+  bool volumes = false;
+};
+
+// One code entered in the catalogue.
+struct PublishedCode {
+  std::string baseName;     // UTF-8
+  std::string displayName;  // UTF-8, as entered in the catalogue
+  int catalogueNumber = 0;  // N of "nome" + N
+  std::size_t topicCount = 0;
 };
 
 struct PublishResult {
@@ -46,10 +57,12 @@ struct PublishResult {
   std::string displayName;            // UTF-8, as entered in the catalogue
   int catalogueNumber = 0;            // N of "nome" + N
   std::size_t topicCount = 0;
+  std::vector<PublishedCode> codes;  // each code written, the volumes in order
 };
 
 // Reads the law, writes BASE.idx, .hdr, .dat and .prc into the folder and enters the code in
-// "Codigos.ini" (an entry with the same base name is replaced in place, a new one appended).
+// "Codigos.ini" (an entry with the same base name is replaced in place, a new one appended;
+// with volumes, BASE and every BASE-N entry give way to the new codes at the first one's place).
 // All five are written under temporary names first and renamed only when all are ready, the
 // catalogue last: on any error nothing in the folder changes.
 PublishResult PublishLaw(const PublishRequest& request);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ansi.h"
+#include "platform/unicode.h"
 #include "platform/lines.h"
 
 namespace qv::datasets {
@@ -401,8 +402,10 @@ LawParseResult ParseLawMarkdown(std::string_view source) {
     return result;
   }
 
+  // Decomposed letters would miss the code page, and with it the word search.
+  const std::string composed = platform::ComposeNfc(source);
   TreeBuilder builder;
-  const std::vector<std::string_view> lines = platform::SplitLines(source);
+  const std::vector<std::string_view> lines = platform::SplitLines(composed);
   std::string paragraph;
   int paragraphLine = 0;
   int indent = 0;

@@ -35,7 +35,7 @@ std::optional<std::string> ReadHead(os::InputFile& file, std::size_t limit) {
 
 }  // namespace
 
-std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error) {
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error, ZeroBytes zeros) {
   const auto fail = [error](ReadError why) -> std::optional<FileText> {
     if (error != nullptr) *error = why;
     return std::nullopt;
@@ -63,7 +63,8 @@ std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit,
     const long long n = file.Read(bytes.data() + got, chunk);
     if (n < 0) failed = true;
     if (n <= 0) break;
-    const void* at = std::memchr(bytes.data() + got, '\0', static_cast<std::size_t>(n));
+    const void* at =
+        zeros == ZeroBytes::kKeep ? nullptr : std::memchr(bytes.data() + got, '\0', static_cast<std::size_t>(n));
     if (at != nullptr) {
       got = static_cast<std::size_t>(static_cast<const char*>(at) - bytes.data());
       zero = true;

@@ -30,12 +30,16 @@ struct FileText {
 
 enum class ReadError { kMissing, kUnreadable };
 
+// Whether a zero byte ends the text (data files) or is a byte like any other (a UTF-16 page).
+enum class ZeroBytes { kEndText, kKeep };
+
 // The one reader of whole files. It opens without waiting (a pipe under the name does not hold
 // it), accepts only a regular file, and reads until the first zero byte or `limit` bytes,
-// whichever comes first, and no further. Nothing when the file is missing or cannot be read
-// (not a regular file, no access, an error, a file that shrinks while it is read); `error`,
-// when given, then says which.
-std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error = nullptr);
+// whichever comes first, and no further (with ZeroBytes::kKeep, until `limit` bytes). Nothing
+// when the file is missing or cannot be read (not a regular file, no access, an error, a file
+// that shrinks while it is read); `error`, when given, then says which.
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error = nullptr,
+                                     ZeroBytes zeros = ZeroBytes::kEndText);
 
 // A header or data text: at most its first `limit` bytes, up to the first zero byte; the empty
 // string when the file cannot be read.

@@ -1,28 +1,53 @@
 #include "reader/main.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "datasets/article_lookup.h"
 #include "datasets/search.h"
 #include "datasets/topic_display.h"
 #include "datasets/topic_text.h"
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/os.h"
+#include "reader/creditos.h"
+#include "reader/design.h"
+#include "reader/ir_para.h"
+#include "reader/reading_settings.h"
+#include "reader/status.h"
 #include "vcl/application.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
@@ -30,9 +55,6 @@
 #include "vcl/message_box.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "reader/creditos.h"
-#include "reader/design.h"
-#include "reader/status.h"
 
 namespace qv::reader {
 
@@ -71,6 +93,20 @@ const QString kCaptionExibir = QStringLiteral("&Exibir todos os tópicos");
 
 }  // namespace
 
+std::unique_ptr<QSettings> UserSettings() {
+  return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvela"),
+                                     QStringLiteral("quorvela"));
+}
+
+QString ShortCodeName(const QString& displayName) {
+  qsizetype end = displayName.size();
+  for (const QString& mark : {QStringLiteral(" ("), QStringLiteral(" \u2014")}) {
+    const qsizetype at = displayName.indexOf(mark);
+    if (at > 0) end = std::min(end, at);
+  }
+  return displayName.left(end).trimmed();
+}
+
 std::string ProgramDir() {
   return platform::os::AsFolder(QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString());
 }
@@ -83,6 +119,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
       programDir(std::move(appDir)),
       programDataDir(std::move(dataDir)) {
   CreateDesign();
+  CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
     FormCanResize(sender, width, height, resize);
@@ -168,6 +205,7 @@ void TformLeis::FormCreate(QObject*) {
     combo->clear();
     combo->setCurrentIndex(0);
     combo->OnChange = [this](QObject* sender) { TopicComboChange(sender); };
+    combo->installEventFilter(this);
     combo->hide();
     topicCombos[n - 1] = combo;
   }
@@ -214,7 +252,7 @@ void TformLeis::FormCanResize(QObject*, int& newWidth, int& newHeight, bool& res
 void TformLeis::comboCodigosChange(QObject*) {
   searchMode = false;
   buttonProcurar->setText(kCaptionProcurar);
-  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+  SetTitleLine(comboCodigos->currentText() + kTitleTree);
   currentCode = std::clamp(comboCodigos->currentIndex(), 0, kTopicLevels - 1);
   dataSet.indexIni.reset();
   searchIni.reset();
@@ -305,6 +343,8 @@ void TformLeis::ShowTopic(const std::string& text, const std::string& key) {
   Texto->LinesEndUpdate();
   hitPositions.clear();
   currentHit = -1;
+  currentKey = key;
+  if (recordPaused == 0) history.Visit(CurrentPlace());
   if (!shown) {
     vcl::ErrorBox(this, QStringLiteral("Erro na exibição do tópico."));
     vcl::Terminate();
@@ -344,6 +384,7 @@ std::string TformLeis::SearchWord() const {
 }
 
 void TformLeis::FormDestroy(QObject*) {
+  RememberPlace();
   delete formCreditos;
   formCreditos = nullptr;
   const std::string stale = TempFilePath("~temp.qvl");
@@ -357,7 +398,10 @@ void TformLeis::FormActivate(QObject*) {
     formCreditos->buttonOK->show();
     formCreditos->labelCarrega->hide();
   }
-  if (comboCodigos->count() > 0) comboCodigosChange(comboCodigos);
+  if (comboCodigos->count() > 0) {
+    comboCodigosChange(comboCodigos);
+    RestorePlace();
+  }
   OnActivate = nullptr;
 }
 
@@ -371,14 +415,14 @@ void TformLeis::buttonProcurarClick(QObject*) {
   }
   comboCodigosChange(comboCodigos);
   buttonProcurar->setText(kCaptionProcurar);
-  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+  SetTitleLine(comboCodigos->currentText() + kTitleTree);
 }
 
 void TformLeis::FindDialogFind(QObject*) {
   searchMode = true;
   buttonProcurar->setText(kCaptionExibir);
-  labelTitulo->setText(comboCodigos->currentText() + QStringLiteral(" - Procura por: \"") + FindDialog->FindText() +
-                       QStringLiteral("\""));
+  SetTitleLine(comboCodigos->currentText() + QStringLiteral(" - Procura por: \"") + FindDialog->FindText() +
+               QStringLiteral("\""));
   FindDialog->CloseDialog();
   const std::string word = SearchWord();
 
@@ -471,7 +515,7 @@ void TformLeis::EndFailedSearch(const QString& message) {
 void TformLeis::LeaveSearchCaptions() {
   searchMode = false;
   buttonProcurar->setText(kCaptionProcurar);
-  labelTitulo->setText(comboCodigos->currentText() + kTitleTree);
+  SetTitleLine(comboCodigos->currentText() + kTitleTree);
 }
 
 void TformLeis::buttonCreditosClick(QObject*) {
@@ -484,7 +528,7 @@ bool TformLeis::event(QEvent* event) {
       // The window system's own show events (a restore from the task bar) leave the window
       // where the user put it.
       if (event->spontaneous()) break;
-      vcl::CentreOnScreen(this);
+      if (!RestorePosition()) vcl::CentreOnScreen(this);
       if (windowHandle() != nullptr) windowHandle()->installEventFilter(this);  // for its exposure
       activateWindow();  // showing activates it even where no window manager does
       break;
@@ -511,6 +555,25 @@ void TformLeis::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Texto->viewport()) {
+    if (event->type() == QEvent::Wheel) {
+      const auto* wheel = static_cast<QWheelEvent*>(event);
+      if (wheel->modifiers().testFlag(Qt::ControlModifier)) {
+        // The view's own zoom would change only the text without a size of its own.
+        if (wheel->angleDelta().y() != 0) SetZoom(ZoomStep(ZoomPercent(), wheel->angleDelta().y()));
+        return true;
+      }
+    }
+  }
+  // The lists would take the mouse's back and forward buttons for a click of their own.
+  if (event->type() == QEvent::MouseButtonPress &&
+      (watched == Texto->viewport() || qobject_cast<vcl::ComboBox*>(watched) != nullptr)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::BackButton || mouse->button() == Qt::ForwardButton) {
+      mouse->button() == Qt::BackButton ? GoBack() : GoForward();
+      return true;
+    }
+  }
   if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
     QMetaObject::invokeMethod(this, &TformLeis::FitOpeningSize, Qt::QueuedConnection);
   }
@@ -520,7 +583,8 @@ bool TformLeis::eventFilter(QObject* watched, QEvent* event) {
 void TformLeis::FitOpeningSize() {
   const QSize outer = OuterSize();
   if (outer.width() >= kFloorWidth && outer.height() >= kFloorHeight) return;
-  if (SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight))) {
+  // A remembered place keeps its corner; the window grows from there.
+  if (SetOuterSize(std::max(outer.width(), kFloorWidth), std::max(outer.height(), kFloorHeight)) && !positionRestored) {
     vcl::CentreOnScreen(this);
   }
 }
@@ -534,6 +598,377 @@ void TformLeis::closeEvent(QCloseEvent* event) {
 std::string TformLeis::TempFilePath(const char* name) const {
   if (tempDir.empty()) return {};
   return tempDir + name;
+}
+
+// The reading commands: actions of the window, so that their keys work wherever the focus is,
+// and the same actions in the view's context menu.
+void TformLeis::CreateReadingActions() {
+  auto action = [this](const QString& text, QList<QKeySequence> keys, auto slot) {
+    auto* created = new QAction(text, this);
+    created->setShortcuts(keys);
+    created->setShortcutContext(Qt::WindowShortcut);
+    connect(created, &QAction::triggered, this, slot);
+    addAction(created);
+    return created;
+  };
+  actionIrPara = action(QStringLiteral("&Ir para o artigo…"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, [this] {
+    if (irPara == nullptr) {
+      irPara = new TformIrPara(this);
+      irPara->OnGo = [this](const QString& typed) { return GoToArticle(typed); };
+    }
+    irPara->Execute();
+  });
+  actionVoltar = action(QStringLiteral("&Voltar"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { GoBack(); });
+  actionAvancar = action(QStringLiteral("&Avançar"), {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { GoForward(); });
+  actionAumentar =
+      action(QStringLiteral("A&umentar o texto"),
+             {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { ZoomIn(); });
+  actionReduzir =
+      action(QStringLiteral("&Reduzir o texto"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { ZoomOut(); });
+  actionNormal =
+      action(QStringLiteral("Tamanho &normal do texto"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomReset(); });
+  actionCopiar = action(QStringLiteral("Copiar com a &referência"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+                        [this] { CopyWithReference(); });
+  actionImprimir = action(QStringLiteral("Im&primir…"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PrintTopic(); });
+  actionPdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                     [this] { SaveTopicAsPdf(); });
+  actionAtalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
+
+  Texto->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
+  Texto->viewport()->installEventFilter(this);
+  comboCodigos->installEventFilter(this);
+
+  AskPrinter = [this](QPrinter& printer) {
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    return dialog.exec() == QDialog::Accepted;
+  };
+  AskPdfPath = [this](const QString& suggested) {
+    return QFileDialog::getSaveFileName(this, QStringLiteral("Salvar como PDF"), suggested,
+                                        QStringLiteral("Documentos PDF (*.pdf)"));
+  };
+}
+
+void TformLeis::ShowTextMenu(const QPoint& at) {
+  std::unique_ptr<QMenu> menu(Texto->createStandardContextMenu(Texto->viewport()->mapFrom(Texto, at)));
+  menu->addSeparator();
+  menu->addAction(actionCopiar);
+  menu->addAction(actionIrPara);
+  menu->addSeparator();
+  actionVoltar->setEnabled(history.CanGoBack());
+  actionAvancar->setEnabled(history.CanGoForward());
+  menu->addAction(actionVoltar);
+  menu->addAction(actionAvancar);
+  menu->addSeparator();
+  menu->addAction(actionAumentar);
+  menu->addAction(actionReduzir);
+  menu->addAction(actionNormal);
+  menu->addSeparator();
+  menu->addAction(actionImprimir);
+  menu->addAction(actionPdf);
+  menu->addSeparator();
+  menu->addAction(actionAtalhos);
+  menu->exec(Texto->mapToGlobal(at));
+  // Their keys work whether or not there is a step that way.
+  actionVoltar->setEnabled(true);
+  actionAvancar->setEnabled(true);
+}
+
+std::vector<Shortcut> TformLeis::Shortcuts() const {
+  std::vector<Shortcut> list;
+  for (QAction* action : {actionIrPara, actionVoltar, actionAvancar, actionAumentar, actionReduzir, actionNormal,
+                          actionCopiar, actionImprimir, actionPdf, actionAtalhos}) {
+    QString text = action->text();
+    text.remove(QLatin1Char('&'));
+    Shortcut shortcut{action->shortcuts(), text, {}};
+    if (action == actionVoltar) shortcut.other = QStringLiteral("botão Voltar do mouse");
+    if (action == actionAvancar) shortcut.other = QStringLiteral("botão Avançar do mouse");
+    if (action == actionAumentar) shortcut.other = QStringLiteral("Ctrl+roda do mouse");
+    list.push_back(shortcut);
+  }
+  list.push_back({{QKeySequence(Qt::Key_F3)}, QStringLiteral("Próxima ocorrência da palavra procurada"), {}});
+  list.push_back(
+      {{QKeySequence(Qt::SHIFT | Qt::Key_F3)}, QStringLiteral("Ocorrência anterior da palavra procurada"), {}});
+  list.push_back({{QKeySequence(QKeySequence::Copy)}, QStringLiteral("Copiar o texto selecionado"), {}});
+  list.push_back({{QKeySequence(QKeySequence::SelectAll)}, QStringLiteral("Selecionar todo o texto"), {}});
+  // The buttons' access keys, from their captions; in search mode the search button reads the
+  // other caption.
+  for (const QString& caption : {kCaptionProcurar, kCaptionExibir, buttonCreditos->text(), buttonSair->text()}) {
+    QString text = caption;
+    text.remove(QLatin1Char('&'));
+    list.push_back({{QKeySequence::mnemonic(caption)}, text, {}});
+  }
+  // The lists' own keys.
+  list.push_back({{QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::ALT | Qt::Key_Up), QKeySequence(Qt::Key_F4)},
+                  QStringLiteral("Abrir ou fechar a lista"),
+                  {}});
+  list.push_back({{QKeySequence(Qt::Key_Up), QKeySequence(Qt::Key_Down), QKeySequence(Qt::Key_PageUp),
+                   QKeySequence(Qt::Key_PageDown), QKeySequence(Qt::Key_Home), QKeySequence(Qt::Key_End)},
+                  QStringLiteral("Escolher na lista (ou rolar o texto)"),
+                  {}});
+  list.push_back({{QKeySequence(Qt::Key_Tab), QKeySequence(Qt::SHIFT | Qt::Key_Backtab)},
+                  QStringLiteral("Passar à lista ou ao botão seguinte, ou ao anterior"),
+                  {}});
+  return list;
+}
+
+void TformLeis::ShowShortcuts() {
+  if (atalhos == nullptr) atalhos = new TformAtalhos(this, Shortcuts());
+  atalhos->show();
+  atalhos->raise();
+  atalhos->activateWindow();
+}
+
+void TformLeis::SetTitleLine(const QString& line) {
+  titleLine = line;
+  // The line ends before the logo at the right.
+  const int room = ImageLogo2->x() - labelTitulo->x() - 4;
+  labelTitulo->setText(labelTitulo->fontMetrics().elidedText(line, Qt::ElideRight, room));
+  labelTitulo->setToolTip(line);
+}
+
+TopicPlace TformLeis::CurrentPlace() const {
+  TopicPlace place{currentCode, currentKey, {}, 0};
+  if (searchMode && searchIni != nullptr) {
+    place.searchWord = FindDialog->FindText().toStdString();
+    place.resultEntry = topicCombos[0]->currentIndex() + 1;
+  }
+  return place;
+}
+
+bool TformLeis::OpenTreeTopic(int code, const std::string& key) {
+  if (code < 0 || code >= comboCodigos->count() || !datasets::IsTopicKey(key)) return false;
+  ++recordPaused;
+  if (code != currentCode || searchMode) {
+    comboCodigos->setCurrentIndex(code);
+    comboCodigosChange(comboCodigos);
+  }
+  std::vector<int> positions;
+  for (const QString& part : QString::fromStdString(key).split(QLatin1Char('-'))) positions.push_back(part.toInt());
+  const int depth = static_cast<int>(positions.size());
+  bool placed = true;
+  std::string prefix;
+  for (int n = 1; placed && n <= depth; ++n) {
+    vcl::ComboBox* combo = topicCombos[n - 1];
+    placed = n <= levelCount && positions[n - 1] >= 1 && positions[n - 1] <= combo->count();
+    if (!placed) break;
+    combo->setCurrentIndex(positions[n - 1] - 1);
+    prefix += (n > 1 ? "-" : "") + std::to_string(positions[n - 1]);
+    // The levels below are refilled along first children, as a choice in this list does.
+    if (n < depth) BuildTopicLevels(prefix);
+  }
+  --recordPaused;
+  if (placed) TopicComboChange(topicCombos[depth - 1]);
+  return placed;
+}
+
+QString TformLeis::GoToArticle(const QString& typed) {
+  const QString label = typed.trimmed();
+  if (label.isEmpty()) return QStringLiteral("Digite o número do artigo.");
+  QString named = label;
+  named.remove(QRegularExpression(QStringLiteral("^art(igo)?\\.?\\s*"), QRegularExpression::CaseInsensitiveOption));
+  const QString missing = QStringLiteral("O artigo %1 não existe neste código.").arg(named.isEmpty() ? label : named);
+  const std::optional<std::string> label1252 = platform::Utf8To1252(label.toStdString());
+  if (!label1252) return missing;
+  const std::vector<std::string> names(codeFiles.begin(), codeFiles.begin() + comboCodigos->count());
+  for (const int code : datasets::VolumesOf(names, currentCode)) {
+    std::string key;
+    if (code == currentCode && dataSet.indexIni != nullptr) {
+      key = datasets::FindArticle(*dataSet.indexIni, *label1252);
+    } else if (code != currentCode) {
+      const platform::IniFile index(datasets::CodeFilePathInFolder(dataDir, names[code], ".idx"));
+      key = datasets::FindArticle(index, *label1252);
+    }
+    if (!key.empty() && OpenTreeTopic(code, key)) return {};
+  }
+  return missing;
+}
+
+void TformLeis::ShowPlace(const TopicPlace& place) {
+  ++recordPaused;
+  if (place.searchWord.empty()) {
+    OpenTreeTopic(place.code, place.key);
+  } else {
+    const QString word = QString::fromStdString(place.searchWord);
+    // The results at hand serve again; another word or code is searched anew.
+    if (!(searchMode && searchIni != nullptr && place.code == currentCode && FindDialog->FindText() == word)) {
+      if (place.code != currentCode) {
+        comboCodigos->setCurrentIndex(place.code);
+        comboCodigosChange(comboCodigos);
+      }
+      FindDialog->SetFindText(word);
+      FindDialogFind(FindDialog);
+    }
+    vcl::ComboBox* list = topicCombos[0];
+    if (searchMode && searchIni != nullptr && place.resultEntry >= 1 && place.resultEntry <= list->count()) {
+      list->setCurrentIndex(place.resultEntry - 1);
+      TopicComboChange(list);
+    }
+  }
+  --recordPaused;
+}
+
+void TformLeis::GoBack() {
+  if (const std::optional<TopicPlace> place = history.Back()) ShowPlace(*place);
+}
+
+void TformLeis::GoForward() {
+  if (const std::optional<TopicPlace> place = history.Forward()) ShowPlace(*place);
+}
+
+int TformLeis::ZoomPercent() const { return Texto->Zoom(); }
+void TformLeis::SetZoom(int percent) { Texto->SetZoom(ClampZoom(percent)); }
+void TformLeis::ZoomIn() { SetZoom(ZoomStep(ZoomPercent(), 1)); }
+void TformLeis::ZoomOut() { SetZoom(ZoomStep(ZoomPercent(), -1)); }
+void TformLeis::ZoomReset() { SetZoom(100); }
+
+QString TformLeis::TextWithReference() const {
+  QString text = Texto->textCursor().hasSelection() ? Texto->textCursor().selectedText() : Texto->toPlainText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
+  const QString title = FromAnsi(datasets::TopicTitle(dataSet, currentKey));
+  return text + QStringLiteral("\n(") + ShortCodeName(comboCodigos->currentText()) + QStringLiteral(", ") + title +
+         QStringLiteral(")");
+}
+
+void TformLeis::CopyWithReference() { QGuiApplication::clipboard()->setText(TextWithReference()); }
+
+QString TformLeis::PrintHeading() const {
+  return comboCodigos->currentText() + QStringLiteral("\n") + FromAnsi(datasets::TopicTitle(dataSet, currentKey));
+}
+
+std::unique_ptr<QTextDocument> TformLeis::PrintableTopic() const {
+  // Printed at the document's own size, whatever the zoom of the view.
+  const int zoom = Texto->Zoom();
+  Texto->SetZoom(100);
+  Texto->Render();
+  std::unique_ptr<QTextDocument> document(Texto->document()->clone());
+  Texto->SetZoom(zoom);
+  QTextCursor cursor(document.get());
+  cursor.movePosition(QTextCursor::Start);
+  QTextCharFormat heading;
+  heading.setFontWeight(QFont::Bold);
+  heading.setFontPointSize(12);
+  QTextBlockFormat block;
+  block.setBottomMargin(12);
+  cursor.insertBlock(block, heading);
+  cursor.movePosition(QTextCursor::Start);
+  const QStringList lines = PrintHeading().split(QLatin1Char('\n'));
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    if (i > 0) cursor.insertText(QString(QChar::LineSeparator), heading);
+    cursor.insertText(lines[i], heading);
+  }
+  return document;
+}
+
+void TformLeis::PrintTopic() {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setDocName(PrintHeading().replace(QLatin1Char('\n'), QStringLiteral(" — ")));
+  if (!AskPrinter || !AskPrinter(printer)) return;
+  PrintableTopic()->print(&printer);
+}
+
+QString TformLeis::WriteTopicPdf(const QString& path) const {
+  QByteArray bytes;
+  {
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setTitle(PrintHeading().replace(QLatin1Char('\n'), QStringLiteral(" — ")));
+    writer.setCreator(QStringLiteral("Quorvela"));
+    PrintableTopic()->print(&writer);
+  }
+  // Written beside its place and renamed into it: a failure leaves no half-written file.
+  if (bytes.isEmpty() || !platform::WriteFileAtomically(QFile::encodeName(path).toStdString(),
+                                                        std::string_view(bytes.data(), bytes.size()))) {
+    return QStringLiteral(
+               "Não foi possível gravar o arquivo PDF em \"%1\". Verifique se a pasta existe e aceita "
+               "novos arquivos.")
+        .arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
+  }
+  return {};
+}
+
+void TformLeis::SaveTopicAsPdf() {
+  QString suggested = FromAnsi(datasets::TopicTitle(dataSet, currentKey));
+  suggested.replace(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")), QStringLiteral(" "));
+  suggested = ShortCodeName(comboCodigos->currentText()) + QStringLiteral(" - ") + suggested.simplified() +
+              QStringLiteral(".pdf");
+  const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString path = AskPdfPath ? AskPdfPath(QDir(folder).filePath(suggested)) : QString();
+  if (path.isEmpty()) return;
+  const QString problem = WriteTopicPdf(path);
+  if (!problem.isEmpty()) vcl::ErrorBox(this, problem);
+}
+
+void TformLeis::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::BackButton || event->button() == Qt::ForwardButton) {
+    event->button() == Qt::BackButton ? GoBack() : GoForward();
+    event->accept();
+    return;
+  }
+  vcl::Form::mousePressEvent(event);
+}
+
+// A remembered code or topic that no longer exists leaves the first code's first topic, which
+// the activation has just shown.
+void TformLeis::RestorePlace() {
+  if (!OpenSettings) return;
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  if (settings == nullptr) return;
+  const ReadingPlace place = LoadReadingPlace(*settings);
+  placeRestored = true;
+  SetZoom(place.zoom);
+  if (place.code.isEmpty()) return;
+  const std::string code = QFile::encodeName(place.code).toStdString();
+  const std::string key = place.key.toStdString();
+  for (int i = 0; i < comboCodigos->count(); ++i) {
+    if (codeFiles[i] != code) continue;
+    if (i == currentCode && key == currentKey) return;
+    const datasets::DataSet index{
+        std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(dataDir, codeFiles[i], ".idx")), {}, {}};
+    if (datasets::IsTopicKey(key) && !datasets::TopicTitle(index, key).empty()) {
+      OpenTreeTopic(i, key);
+      // Where the reading goes on, the history begins.
+      history = TopicHistory();
+      history.Visit(CurrentPlace());
+    }
+    return;
+  }
+}
+
+void TformLeis::RememberPlace() {
+  if (!OpenSettings || !placeRestored) return;
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  if (settings == nullptr) return;
+  ReadingPlace place;
+  place.code = QFile::decodeName(QByteArray::fromStdString(codeFiles[currentCode]));
+  place.key = QString::fromStdString(currentKey);
+  place.zoom = ZoomPercent();
+  place.position = frameGeometry().topLeft();
+  place.size = size();
+  SaveReadingPlace(*settings, place);
+}
+
+bool TformLeis::RestorePosition() {
+  if (!OpenSettings) return false;
+  const std::unique_ptr<QSettings> settings = OpenSettings();
+  if (settings == nullptr) return false;
+  const ReadingPlace place = LoadReadingPlace(*settings);
+  if (!place.position) return false;
+  // The window's size is fixed by its design; only a larger one is kept.
+  const QSize client = place.size.value_or(size()).expandedTo(QSize(kDesignClientWidth, kDesignClientHeight));
+  QList<QRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+  const QRect frame(*place.position, client + FrameExtra());
+  if (!ReachableOnScreens(frame, screens)) return false;
+  if (client != size()) SetClientSize(client.width(), client.height());
+  move(*place.position);
+  positionRestored = true;
+  return true;
 }
 
 }  // namespace qv::reader

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <array>
 #include <functional>
@@ -10,10 +11,15 @@
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/profile.h"
+#include "reader/atalhos.h"
+#include "reader/topic_history.h"
 #include "vcl/form.h"
 
+class QAction;
 class QLabel;
+class QPrinter;
 class QPushButton;
+class QTextDocument;
 
 namespace qv::vcl {
 class ComboBox;
@@ -30,6 +36,16 @@ using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std
 
 // The folder of the program file, ending in '/'.
 std::string ProgramDir();
+
+// Opens the person's settings; the window remembers nothing without one.
+using SettingsOpener = std::function<std::unique_ptr<QSettings>()>;
+// The person's settings in the platform's usual place.
+std::unique_ptr<QSettings> UserSettings();
+
+// The code's short name, as a reference cites it: the display name up to " (" or " —".
+QString ShortCodeName(const QString& displayName);
+
+class TformIrPara;
 
 // The main window: the list of codes and the buttons at the bottom, the cascading topic lists
 // at the top and the view of the current topic in between. It holds all of the program's
@@ -91,11 +107,52 @@ class TformLeis : public vcl::Form {
   int CurrentCode() const { return currentCode; }
   int LevelCount() const { return levelCount; }
 
+  // Reading commands, each reached by a key, the view's context menu and the "Atalhos" window.
+  // Opens the article `typed` of the current code (or of another volume of its law) as a choice
+  // in the lists would; the message to show when it cannot, empty when it did.
+  QString GoToArticle(const QString& typed);
+  void GoBack();
+  void GoForward();
+  void ZoomIn();
+  void ZoomOut();
+  void ZoomReset();
+  int ZoomPercent() const;
+  // The selected text (the whole topic without a selection) and its reference on a line of its
+  // own, as the clipboard receives it.
+  QString TextWithReference() const;
+  void CopyWithReference();
+  // The heading a printed topic carries: the code's name and the topic's title.
+  QString PrintHeading() const;
+  void PrintTopic();
+  void SaveTopicAsPdf();
+  // Writes the topic shown as a PDF; the message to show when it cannot, empty when it did.
+  QString WriteTopicPdf(const QString& path) const;
+  void ShowShortcuts();
+
+  // Every key of the window with its command, the lists' and the buttons' own keys included.
+  std::vector<Shortcut> Shortcuts() const;
+
+  // Seams for the dialogs of the platform: the printer chosen (false when the person cancels)
+  // and the path of the PDF to write (empty when the person cancels).
+  std::function<bool(QPrinter& printer)> AskPrinter;
+  std::function<QString(const QString& suggested)> AskPdfPath;
+  // Where the place is remembered; set before the window is first shown.
+  SettingsOpener OpenSettings;
+
+  const TopicHistory& History() const { return history; }
+  const std::string& CurrentKey() const { return currentKey; }
+  // The title line as a whole; the label shows it cut with "…" where it would run under the logo.
+  const QString& TitleLine() const { return titleLine; }
+  TformIrPara* IrPara() const { return irPara; }
+  TformAtalhos* AtalhosWindow() const { return atalhos; }
+  QAction* ActionPdf() const { return actionPdf; }
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void CreateDesign();
@@ -118,6 +175,40 @@ class TformLeis : public vcl::Form {
   void FitOpeningSize();
   // Path of one of the temporary files inside the private temporary folder; empty without one.
   std::string TempFilePath(const char* name) const;
+
+  void CreateReadingActions();
+  void ShowTextMenu(const QPoint& at);
+  void SetTitleLine(const QString& line);
+  void SetZoom(int percent);
+  // Opens topic `key` of code `code` through the lists, as if chosen there; false when the code
+  // has no such topic.
+  bool OpenTreeTopic(int code, const std::string& key);
+  void ShowPlace(const TopicPlace& place);
+  TopicPlace CurrentPlace() const;
+  // The topic shown, with the heading, as a document to print.
+  std::unique_ptr<QTextDocument> PrintableTopic() const;
+  void RestorePlace();
+  void RememberPlace();
+  bool RestorePosition();
+
+  TopicHistory history;
+  int recordPaused = 0;  // showing a place of the history, or on the way to one
+  std::string currentKey;
+  QString titleLine;
+  bool placeRestored = false;
+  bool positionRestored = false;
+  TformIrPara* irPara = nullptr;
+  TformAtalhos* atalhos = nullptr;
+  QAction* actionIrPara = nullptr;
+  QAction* actionVoltar = nullptr;
+  QAction* actionAvancar = nullptr;
+  QAction* actionAumentar = nullptr;
+  QAction* actionReduzir = nullptr;
+  QAction* actionNormal = nullptr;
+  QAction* actionCopiar = nullptr;
+  QAction* actionImprimir = nullptr;
+  QAction* actionPdf = nullptr;
+  QAction* actionAtalhos = nullptr;
 
   std::array<vcl::ComboBox*, kTopicLevels> topicCombos{};
   std::array<std::string, kTopicLevels> codeFiles;  // base names of the usable codes

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "vcl/application.h"
 #include "reader/data_folder.h"
 #include "reader/startup.h"
+#include "vcl/application.h"
 
 namespace {
 
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   const qv::platform::PrivateTempDir tempDir;  // removed with its content when the program ends
   qv::reader::StartUpOptions options;
   options.tempDir = tempDir.Path();
+  options.openSettings = &qv::reader::UserSettings;
   const char* environment = std::getenv("QUORVELA_DADOS");
   options.dataDir = qv::reader::ChooseDataFolder(
       options.appDir, command.dados, environment != nullptr ? std::optional<std::string>(environment) : std::nullopt);

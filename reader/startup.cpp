@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "vcl/application.h"
 #include "reader/creditos.h"
 #include "reader/design.h"
 #include "reader/status.h"
+#include "vcl/application.h"
 
 namespace qv::reader {
 
@@ -25,6 +25,7 @@ int RunQuorvela(const StartUpOptions& options) {
   vcl::SetTitle(QStringLiteral("Quorvela"));
 
   formLeis = new TformLeis(options.appDir, options.tempDir, options.loadCatalogue, options.dataDir);
+  formLeis->OpenSettings = options.openSettings;
   formStatus = new TformStatus();
 
   formLeis->show();  // its first activation hands the splash over and opens the first code

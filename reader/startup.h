@@ -11,6 +11,7 @@ struct StartUpOptions {
   std::string tempDir;                // the private temporary folder, ending in '/'
   std::string dataDir;                // the data folder, ending in '/'; empty for appDir + "dados/"
   CatalogueLoader loadCatalogue = &datasets::LoadCatalogueFromFolder;
+  SettingsOpener openSettings;  // where the reading place is kept; none keeps nothing
 };
 
 // The program's run inside an existing QApplication: shows the splash, builds the three

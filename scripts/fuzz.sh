@@ -55,6 +55,7 @@ for fuzzer in "${fuzzers[@]}"; do
   seeds="fuzz/corpus/${name%_fuzz}"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$work"/ 2>/dev/null || true
   [ "$name" = dataset_fuzz ] && dataset_seeds "$work"
+  [ "$name" = law_page_fuzz ] && cp -n tests/fixtures/planalto/pagina-*.htm "$work"/
   echo "== $name: ${seconds}s"
   "$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1100000 -print_final_stats=1 \
     -artifact_prefix="build/fuzz/" "$work"

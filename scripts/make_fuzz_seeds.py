@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Writes the seeds of the display-road fuzz target into fuzz/corpus/display_road/: a few
 ordinary topics and crafted ones of each kind that once made the road slow or huge. Each seed
-is header, a zero byte, body, a zero byte, search word. Run by hand after changing it."""
+is header, a zero byte, body, a zero byte, search word. Then the seeds of the law-page fuzz
+target into fuzz/corpus/law_page/: small pages of each encoding and of each kind of markup
+the reader looks at (scripts/fuzz.sh adds the pieces of real pages of the tests). Run by hand
+after changing it."""
 from pathlib import Path
 
 OUT = Path(__file__).resolve().parent.parent / "fuzz" / "corpus" / "display_road"
@@ -45,3 +48,25 @@ fonts = b"".join(b"{\\f%d F%d;}" % (i, i) for i in range(3000))
 colours = b"".join(b"\\red%d\\green%d\\blue1;" % (i % 256, i // 256) for i in range(3000))
 body = b"".join(b"\\f%d\\cf%d a" % (i, i + 1) for i in range(3000))
 seed("many_fonts.bin", b"{\\rtf1\\ansi{\\fonttbl" + fonts + b"}{\\colortbl;" + colours + b"}", body, b"a")
+
+# Law pages.
+PAGES = Path(__file__).resolve().parent.parent / "fuzz" / "corpus" / "law_page"
+PAGES.mkdir(parents=True, exist_ok=True)
+for old in PAGES.iterdir():
+    old.unlink()
+
+
+def page(name, data):
+    (PAGES / name).write_bytes(data)
+
+
+page("markup.htm", b"<html><head><title>T</title><style>p{}</style><script>var a='<p>';</script></head><body>"
+     b"<p>Art. 1<sup>o</sup> A <b>lei</b>&nbsp;&eacute; <strike>velha</strike><br>nova"
+     b"<span style='text-decoration: line-through'>x</span><!-- c --><del>d</del><s>e</s></p>"
+     b"<table><tr><td>a<td>b</table><ul><li>c<li>d</ul><p><font>f</p>g</font>&#x301;i&#769;</body></html>")
+page("meta.htm", b'<meta http-equiv="Content-Type" content="text/html; charset=iso-8859-1"><p>a\xe7\x80</p>')
+page("meta_utf8.htm", b"<meta charset=utf-8><p>a\xc3\xa7\xe7</p>")
+page("bom.htm", b"\xef\xbb\xbf<p>a\xc3\xa7</p>")
+page("utf16.htm", "\ufeff<p>a\u00e7\u00e3o<sup>a</sup></p>".encode("utf-16-le"))
+page("utf16be.htm", "\ufeff<p>a\u00e7\u00e3o</p>".encode("utf-16-be"))
+page("windows.htm", b"<p>Art. 2\xba a\xe7\xe3o \x93x\x94\r\n<br>\r\n</p>")

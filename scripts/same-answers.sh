@@ -72,12 +72,18 @@ same codigos "$data/"
 same codigos "$data/pasta-que-nao-existe"
 mapfile -t bases < <("$linux" codigos "$data" | cut -f2)
 windows_data="${data//\//\\}"
+# About 25 topics of one code, fewer of each when there are many, so that the whole comparison
+# of a library of ten codes stays within a few minutes under Wine: some 100 topics in all, at
+# least 8 of each code.
+per_code=$((100 / (${#bases[@]} > 0 ? ${#bases[@]} : 1)))
+[ "$per_code" -le 25 ] || per_code=25
+[ "$per_code" -ge 8 ] || per_code=8
 words=(de DE "ação" "AÇÃO" "Constituição" "ÇÃO" "º" "palavra-que-não-existe" "€")
 for base in "${bases[@]}"; do
   same arvore "$data" "$base"
   mapfile -t keys < <("$linux" arvore "$data" "$base" | cut -f1)
-  # About 25 topics of each code at most, spread over the whole tree, the last one included.
-  step=$(((${#keys[@]} + 24) / 25))
+  # per_code topics of each code at most, spread over the whole tree, the last one included.
+  step=$(((${#keys[@]} + per_code - 1) / per_code))
   [ "$step" -ge 1 ] || step=1
   sample=()
   for ((i = 0; i < ${#keys[@]}; i += step)); do sample+=("${keys[i]}"); done

@@ -13,7 +13,7 @@ namespace qv::tools {
 namespace {
 
 constexpr const char* kHelp =
-    "Uso: quorvela-dados monta FONTE.md PASTA BASE [--nome NOME]\n"
+    "Uso: quorvela-dados monta FONTE.md PASTA BASE [--nome NOME] [--volumes]\n"
     "Monta um código a partir de uma lei escrita em Markdown (UTF-8) e o inscreve no catálogo\n"
     "Codigos.ini da pasta de dados PASTA (criada se faltar). Escreve BASE.idx, BASE.hdr,\n"
     "BASE.dat e BASE.prc; uma entrada do catálogo com o mesmo nome-base é substituída no lugar,\n"
@@ -22,6 +22,10 @@ constexpr const char* kHelp =
     "\"######\" formam a árvore de tópicos; um parágrafo que começa com um rótulo em negrito\n"
     "\"**Art. …**\", ou que é só um rótulo em negrito, abre um tópico; os parágrafos seguintes\n"
     "são o seu texto. Negrito e itálico são mantidos; um parágrafo recuado fica recuado.\n\n"
+    "O texto de um código tem no máximo 1.000.001 bytes. Com --volumes, uma lei maior é dividida\n"
+    "pelos seus títulos \"##\" no menor número de volumes que cabem, os códigos BASE-1, BASE-2,\n"
+    "..., cada um com o nome \"NOME — arts. X a Y\"; eles substituem no catálogo o código BASE e\n"
+    "os volumes de uma montagem anterior. Uma lei que cabe num código continua sendo BASE.\n\n"
     "Nada é gravado quando há erro. Um caractere que Windows-1252 não tem é exibido, mas a\n"
     "busca por palavra não o encontra: ele é avisado na saída de erros.\n\n"
     "Saída: 0 em sucesso; 1 quando a lei ou a pasta não pode ser usada; 2 em erro de uso.\n";
@@ -37,10 +41,14 @@ int CmdMonta(Args args) {
   if (AsksForHelp(args)) return WriteOut({}, kHelp);
   std::vector<std::string_view> positional;
   std::optional<std::string> name;
+  bool volumes = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--nome") {
       if (name || i + 1 >= args.size()) return Usage();
       name.emplace(args[++i]);
+    } else if (args[i] == "--volumes") {
+      if (volumes) return Usage();
+      volumes = true;
     } else if (args[i].starts_with("-")) {
       return Usage();
     } else {
@@ -63,6 +71,7 @@ int CmdMonta(Args args) {
   request.folder.assign(positional[1]);
   request.baseName.assign(positional[2]);
   request.nameUtf8 = name;
+  request.volumes = volumes;
   const datasets::PublishResult result = datasets::PublishLaw(request);
   for (const std::string& warning : result.warnings)
     std::fprintf(stderr, "quorvela-dados monta: aviso: %s\n", warning.c_str());
@@ -71,8 +80,12 @@ int CmdMonta(Args args) {
     return kExitUnusable;
   }
   // The code is made; a failed report of it still fails the command, as every write does.
-  return WriteOut("monta", request.baseName + ": " + std::to_string(result.topicCount) + " tópicos, código " +
-                               std::to_string(result.catalogueNumber) + " do catálogo (" + result.displayName + ")\n");
+  std::string report;
+  for (const datasets::PublishedCode& code : result.codes) {
+    report += code.baseName + ": " + std::to_string(code.topicCount) + " tópicos, código " +
+              std::to_string(code.catalogueNumber) + " do catálogo (" + code.displayName + ")\n";
+  }
+  return WriteOut("monta", report);
 }
 
 }  // namespace qv::tools

@@ -23,5 +23,6 @@ int CmdProcura(Args args);
 int CmdExibe(Args args);
 int CmdVerifica(Args args);
 int CmdMonta(Args args);
+int CmdImporta(Args args);
 
 }  // namespace qv::tools

@@ -24,6 +24,7 @@ constexpr Command kCommands[] = {
     {"exibe", "mostra um tópico como o leitor o exibe", qv::tools::CmdExibe},
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
+    {"importa", "escreve em Markdown a lei de uma página do sítio de legislação", qv::tools::CmdImporta},
 };
 
 std::string HelpText() {

@@ -46,8 +46,8 @@ struct FormatHash {
     std::uint64_t key = static_cast<std::uint32_t>(format.font);
     key = key << 12 ^ static_cast<std::uint32_t>(format.size);
     key = key << 4 ^ (s.bold ? 1u : 0u) ^ (s.italic ? 2u : 0u) ^ (s.underline ? 4u : 0u) ^ (s.strikeOut ? 8u : 0u);
-    key = key << 25 ^ (format.color ? 1u << 24 | format.color->red << 16 | format.color->green << 8 | format.color->blue
-                                    : 0u);
+    key = key << 25 ^
+          (format.color ? 1u << 24 | format.color->red << 16 | format.color->green << 8 | format.color->blue : 0u);
     return std::hash<std::uint64_t>()(key);
   }
 };
@@ -55,8 +55,8 @@ struct FormatHash {
 // Character formats of one rendering, each made once: a crafted document may use thousands.
 class CharFormats {
  public:
-  CharFormats(const platform::Document& document, QHash<QString, bool>& installedFamilies)
-      : document_(document), installedFamilies_(installedFamilies) {}
+  CharFormats(const platform::Document& document, QHash<QString, bool>& installedFamilies, double scale)
+      : document_(document), scale_(scale), installedFamilies_(installedFamilies) {}
 
   const QTextCharFormat& For(const platform::CharFormat& format) {
     auto known = cache_.find(format);
@@ -86,7 +86,7 @@ class CharFormats {
       qt.setProperty(kFamilyKey, families.front());
       qt.setFontStyleHint(hint);
     }
-    qt.setFontPointSize(format.size / 2.0);
+    qt.setFontPointSize(format.size / 2.0 * scale_);
     qt.setFontWeight(format.styles.bold ? QFont::Bold : QFont::Normal);
     qt.setFontItalic(format.styles.italic);
     qt.setFontUnderline(format.styles.underline);
@@ -109,6 +109,7 @@ class CharFormats {
   }
 
   const platform::Document& document_;
+  double scale_;
   std::unordered_map<platform::CharFormat, QTextCharFormat, FormatHash> cache_;
   int asked_ = 0;
   QHash<QString, bool>& installedFamilies_;
@@ -266,6 +267,29 @@ std::vector<int> TRichEdit::ViewPositions(const std::vector<int>& ascending) con
   return positions;
 }
 
+void TRichEdit::SetZoom(int percent) {
+  percent = std::clamp(percent, kMinZoom, kMaxZoom);
+  if (percent == zoom_) return;
+  zoom_ = percent;
+  if (stale_ || updateCount_ > 0 || ExplicitlyHidden()) {
+    stale_ = true;
+    return;
+  }
+  // The line at the top of the view stays at the top, and the selection stays.
+  const int top = cursorForPosition(QPoint(0, 0)).position();
+  const QTextCursor selection = textCursor();
+  const int anchor = selection.anchor();
+  const int position = selection.position();
+  RenderDocument();
+  QTextCursor restored(document());
+  restored.setPosition(std::min(anchor, document()->characterCount() - 1));
+  restored.setPosition(std::min(position, document()->characterCount() - 1), QTextCursor::KeepAnchor);
+  setTextCursor(restored);
+  QTextCursor at(document());
+  at.setPosition(std::min(top, document()->characterCount() - 1));
+  verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect(at).top());
+}
+
 void TRichEdit::Render() {
   if (stale_) RenderDocument();
 }
@@ -284,7 +308,7 @@ void TRichEdit::RenderDocument() {
   QTextDocument* doc = document();
   doc->clear();
   const int dpi = logicalDpiX();
-  CharFormats formats(engine_.document(), installedFamilies_);
+  CharFormats formats(engine_.document(), installedFamilies_, zoom_ / 100.0);
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   QTextCharFormat last;

@@ -81,6 +81,13 @@ class TRichEdit : public QTextEdit {
   // break is two characters of Text (CR LF) and one of the view.
   std::vector<int> ViewPositions(const std::vector<int>& ascending) const;
 
+  // The size of the text in the view, in percent of the document's own (50 to 300); the
+  // engine's content does not change.
+  static constexpr int kMinZoom = 50;
+  static constexpr int kMaxZoom = 300;
+  int Zoom() const { return zoom_; }
+  void SetZoom(int percent);
+
   // Rebuilds the view now when it lags behind the engine (shown or not).
   void Render();
   // True when the view shows the engine's present content.
@@ -95,6 +102,7 @@ class TRichEdit : public QTextEdit {
   platform::RichText engine_;
   bool stale_ = false;
   int updateCount_ = 0;
+  int zoom_ = 100;
   bool wordWrap_ = true;
   ScrollStyle scrollBars_ = ScrollStyle::None;
   QHash<QString, bool> installedFamilies_;  // font family -> the machine has it

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/ansi.h"
+#include "tests/support/library.h"
 #include "tests/support/temp_dir.h"
 
 namespace qv::datasets {
@@ -210,12 +214,56 @@ TEST(CatalogueFile, KeysAreNumberedAsTheReaderSpellsThem) {
   for (const auto& [key, number] : cases) EXPECT_EQ(CatalogueFile::EntryNumber(key), number) << key;
 }
 
-TEST(CatalogueBundled, TheBundledDataSetIsTheConstitution) {
-  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
+TEST(CatalogueConstitution2020, TheNameSaysWhichTextItIs) {
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_CF2020_DIR "/");
   ASSERT_EQ(codes.size(), 1u);
   EXPECT_EQ(codes[0].baseName, "constituicao");
   // The name says which text it is and how far it reaches.
   EXPECT_EQ(codes[0].displayName, "Constitui\xE7\xE3o Federal de 1988 (consolidada at\xE9 a EC n\xBA 108/2020)");
+}
+
+}  // namespace
+}  // namespace qv::datasets
+
+namespace qv::datasets {
+namespace {
+
+// The ten main codes, in the order of the list of codes, each named with the day its text was saved.
+TEST(Library, TheManifestListsTheMainCodes) {
+  const std::vector<test::LibraryCode> library = test::LibraryManifest();
+  std::vector<std::string> bases;
+  for (const test::LibraryCode& code : library) {
+    bases.push_back(code.base);
+    EXPECT_TRUE(std::regex_search(code.name, std::regex(" \xE2\x80\x94 texto de [0-3][0-9]/[01][0-9]/20[0-9][0-9]$")))
+        << code.name;
+  }
+  EXPECT_EQ(bases, (std::vector<std::string>{"cf", "cc", "cpc", "cp", "cpp", "clt", "cdc", "ctn", "eca", "lindb"}));
+}
+
+// The built bin/dados holds the codes of fontes/biblioteca.txt, in its order, each as one code
+// under its own name or as volumes named after the articles they hold.
+TEST(Library, TheCatalogueHoldsTheManifestInItsOrder) {
+  const std::vector<test::LibraryCode> library = test::LibraryManifest();
+  ASSERT_FALSE(library.empty());
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(QV_BIN_DIR "/dados/");
+  std::size_t at = 0;
+  for (const test::LibraryCode& code : library) {
+    SCOPED_TRACE(code.base);
+    const std::optional<std::string> name = platform::Utf8To1252(code.name);
+    ASSERT_TRUE(name.has_value());
+    ASSERT_LT(at, codes.size());
+    if (codes[at].baseName == code.base) {
+      EXPECT_EQ(codes[at].displayName, *name);
+      ++at;
+      continue;
+    }
+    int volume = 1;
+    for (; at < codes.size() && codes[at].baseName == code.base + "-" + std::to_string(volume); ++at, ++volume) {
+      EXPECT_EQ(codes[at].displayName.rfind(*name + " \x97 arts. ", 0), 0u) << codes[at].displayName;
+    }
+    EXPECT_GE(volume, 3) << "neither one code nor two or more volumes";
+  }
+  EXPECT_EQ(at, codes.size());
 }
 
 }  // namespace

@@ -210,9 +210,9 @@ TEST_F(Index, TitlesOfBadIndexFilesAreEmpty) {
   }
 }
 
-// The bundled code, built from fontes/constituicao-federal.md.
-TEST(BundledData, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
-  const DataSet dataSet = OpenDataSetFromFolder(QV_BIN_DIR "/dados/", "constituicao");
+// The Constitution as of 2020, built from tests/fixtures/leis/constituicao-federal.md.
+TEST(Constitution2020, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
+  const DataSet dataSet = OpenDataSetFromFolder(QV_CF2020_DIR "/", "constituicao");
   EXPECT_EQ(TopicTitle(dataSet, "1"), "Pre\xE2mbulo");
   EXPECT_EQ(TopicTitle(dataSet, "2"), "T\xEDtulo I: Dos Princ\xEDpios Fundamentais");
   EXPECT_EQ(TopicTitle(dataSet, "2-1"), "Art. 1\xBA");
@@ -221,6 +221,8 @@ TEST(BundledData, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
   EXPECT_EQ(levels.levelCount, 5);
   EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2"), "Subse\xE7\xE3o II: Da Emenda \xE0 Constitui\xE7\xE3o");
   EXPECT_EQ(TopicTitle(dataSet, "5-1-8-2-1"), "Art. 60");
+  EXPECT_NE(dataSet.dataText.find("\\b "), std::string::npos);
+  EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
 }
 
 }  // namespace
@@ -268,6 +270,7 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
   const std::string folder = QV_BIN_DIR "/dados/";
   const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(folder);
   ASSERT_GE(codes.size(), 1u);
+  bool italic = false;
   for (const CodeEntry& code : codes) {
     SCOPED_TRACE(code.baseName);
     const DataSet dataSet = OpenDataSetFromFolder(folder, code.baseName);
@@ -276,8 +279,10 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
     ASSERT_FALSE(keys.empty());
 
     // Windows-1252 with CR LF, not UTF-8.
-    const std::string index = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".idx"));
-    const std::string search = platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".prc"));
+    const std::string index =
+        platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".idx"), platform::kMaxTextFileBytes);
+    const std::string search =
+        platform::ReadWholeFile(CodeFilePathInFolder(folder, code.baseName, ".prc"), platform::kMaxTextFileBytes);
     for (const std::string* text : {&index, &search, &dataSet.dataText, &dataSet.headerText}) {
       for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1)) {
         ASSERT_TRUE(at > 0 && (*text)[at - 1] == '\r');
@@ -307,7 +312,8 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
       }
     }
     EXPECT_NE(dataSet.dataText.find("\\b "), std::string::npos);
-    EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
+    // Some laws have no italic text at all; the library as a whole has.
+    italic = italic || dataSet.dataText.find("\\i ") != std::string::npos;
 
     // The search text has one marker line per body, in the same order, each a key of the index.
     std::vector<std::string> searchKeys;
@@ -319,6 +325,7 @@ TEST(BundledData, EveryCodeKeepsTheDataRules) {
     EXPECT_EQ(searchKeys, MarkerKeys(dataSet.dataText));
     for (const std::string& key : searchKeys) EXPECT_FALSE(TopicTitle(dataSet, key).empty()) << key;
   }
+  EXPECT_TRUE(italic);
 }
 
 }  // namespace

@@ -82,6 +82,7 @@ struct TextCase {
   std::size_t limit;
   std::string expected;
   TextEnd end;
+  ZeroBytes zeros = ZeroBytes::kEndText;
 };
 
 class ReadText : public testing::TestWithParam<TextCase> {};
@@ -89,7 +90,7 @@ class ReadText : public testing::TestWithParam<TextCase> {};
 TEST_P(ReadText, TellsWhereTheTextEnds) {
   const TextCase& c = GetParam();
   test::TempDir dir;
-  const std::optional<FileText> text = ReadFileText(dir.Write("f", c.content), c.limit);
+  const std::optional<FileText> text = ReadFileText(dir.Write("f", c.content), c.limit, nullptr, c.zeros);
   ASSERT_TRUE(text.has_value());
   EXPECT_EQ(text->bytes, c.expected);
   EXPECT_EQ(text->end, c.end);
@@ -104,7 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"ZeroInside", std::string("ab\0cd", 5), 10, "ab", TextEnd::kZeroByte},
                     TextCase{"ZeroJustPastTheLimit", std::string("abc\0", 4), 3, "abc", TextEnd::kZeroByte},
                     TextCase{"ZeroLongPastTheLimit", std::string("abcd\0", 5), 3, "abc", TextEnd::kLimit},
-                    TextCase{"ZeroLimit", "a", 0, "", TextEnd::kLimit}),
+                    TextCase{"ZeroLimit", "a", 0, "", TextEnd::kLimit},
+                    // A UTF-16 page: zero bytes are text.
+                    TextCase{"ZerosKept", std::string("a\0b\0", 4), 10, std::string("a\0b\0", 4), TextEnd::kEndOfFile,
+                             ZeroBytes::kKeep},
+                    TextCase{"ZerosKeptUpToTheLimit", std::string("a\0b\0", 4), 3, std::string("a\0b", 3),
+                             TextEnd::kLimit, ZeroBytes::kKeep}),
     [](const testing::TestParamInfo<TextCase>& info) { return info.param.name; });
 
 TEST(Files, ReadFileTextTellsAMissingFileFromAnEmptyOne) {

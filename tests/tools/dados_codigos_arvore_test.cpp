@@ -55,8 +55,8 @@ TEST(DadosCodigos, AccentsInTheFolderAndInTheFileNames) {
   EXPECT_EQ(tree.out, "1\tUm\n");
 }
 
-TEST(DadosCodigos, BundledDataSetIsListed) {
-  const Result result = RunTool({"codigos", QV_BIN_DIR "/dados"});
+TEST(DadosCodigos, ARealDataSetIsListed) {
+  const Result result = RunTool({"codigos", QV_CF2020_DIR});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_NE(result.out.find("\tconstituicao\n"), std::string::npos) << result.out;
 }
@@ -132,8 +132,8 @@ TEST(DadosArvore, LooksForChildrenOnlyUnderKeysOfAtMost30Components) {
   EXPECT_EQ(result.out, expected);
 }
 
-TEST(DadosArvore, BundledCodeHasADeepTree) {
-  const Result result = RunTool({"arvore", QV_BIN_DIR "/dados", "constituicao"});
+TEST(DadosArvore, ARealCodeHasADeepTree) {
+  const Result result = RunTool({"arvore", QV_CF2020_DIR, "constituicao"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.rfind("1\tPre\xC3\xA2mbulo\n2\tT\xC3\xADtulo I", 0), 0u);
   EXPECT_NE(result.out.find("\n5-1-8-2-1\tArt. 60\n"), std::string::npos);

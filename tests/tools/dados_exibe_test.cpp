@@ -115,9 +115,9 @@ TEST_F(DadosExibe, UsageAndUnusableData) {
   EXPECT_NE(help.out.find("Uso: quorvela-dados exibe PASTA BASE CHAVE"), std::string::npos);
 }
 
-TEST(DadosExibeBundled, ShowsATopicOfTheBundledData) {
+TEST(DadosExibeConstitution2020, ShowsATopicOfARealCode) {
   qv::test::TempDir dir;
-  const ToolRun run = RunExibe(dir, {std::string(QV_BIN_DIR) + "/dados", "constituicao", "2", "--marca", "república"});
+  const ToolRun run = RunExibe(dir, {std::string(QV_CF2020_DIR), "constituicao", "2", "--marca", "república"});
   ASSERT_EQ(run.status, 0) << run.err;
   qv::platform::RichText rich;
   rich.LoadFromString(run.out);

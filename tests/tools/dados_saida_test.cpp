@@ -7,9 +7,9 @@
 
 namespace {
 
-// Every command that writes to standard output, on the bundled data.
+// Every command that writes to standard output, on a real code.
 std::vector<std::vector<std::string>> WritingCommands() {
-  const std::string folder = std::string(QV_BIN_DIR) + "/dados";
+  const std::string folder = std::string(QV_CF2020_DIR);
   return {
       {"--help"},
       {"codigos", "--help"},

@@ -132,9 +132,9 @@ TEST_F(DadosTest, ProcuraFailures) {
   EXPECT_EQ(RunTool(dir_, {"procura", Folder(), "outra", "x"}).status, 1);
 }
 
-TEST(DadosBundled, TopicoAndProcuraOnTheBundledData) {
+TEST(DadosConstitution2020, TopicoAndProcuraOnARealCode) {
   const qv::test::TempDir dir;
-  const std::string folder = std::string(QV_BIN_DIR) + "/dados";
+  const std::string folder = std::string(QV_CF2020_DIR);
   const ToolRun topic = RunTool(dir, {"topico", folder, "constituicao", "1"});
   EXPECT_EQ(topic.status, 0);
   const ToolRun header = RunTool(dir, {"topico", folder, "constituicao", "999"});

@@ -292,5 +292,35 @@ TEST_F(RichEditTest, WordWrapFollowsTheSetting) {
   EXPECT_EQ(edit.document()->firstBlock().layout()->lineCount(), 1);
 }
 
+// The zoom scales every size the document gives, within 50 to 300 percent; the content, the
+// colours and the selection stay.
+TEST_F(RichEditTest, ZoomScalesTheTextOnly) {
+  Load(kFormatted);
+  const std::string text = edit.Text();
+  edit.setTextCursor([this] {
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(2);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    return cursor;
+  }());
+  struct Case {
+    int asked, zoom;
+  };
+  for (const Case c : {Case{150, 150}, Case{300, 300}, Case{301, 300}, Case{49, 50}, Case{-7, 50}, Case{100, 100}}) {
+    edit.SetZoom(c.asked);
+    EXPECT_EQ(edit.Zoom(), c.zoom) << c.asked;
+    EXPECT_DOUBLE_EQ(FormatAt(edit, "plain").fontPointSize(), 10 * c.zoom / 100.0) << c.asked;
+    EXPECT_DOUBLE_EQ(FormatAt(edit, "big").fontPointSize(), 18 * c.zoom / 100.0) << c.asked;
+    EXPECT_EQ(FormatAt(edit, "red").foreground().color(), QColor(255, 0, 0)) << c.asked;
+    EXPECT_EQ(edit.Text(), text) << c.asked;
+    EXPECT_EQ(edit.textCursor().anchor(), 2) << c.asked;
+    EXPECT_EQ(edit.textCursor().position(), 5) << c.asked;
+  }
+  // A new content is shown at the zoom in force.
+  edit.SetZoom(200);
+  Load(kFormatted);
+  EXPECT_DOUBLE_EQ(FormatAt(edit, "big").fontPointSize(), 36);
+}
+
 }  // namespace
 }  // namespace qv::vcl

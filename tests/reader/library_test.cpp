@@ -1,0 +1,123 @@
+// The reader started on the bundled library, as a person gets it.
+
+#include "tests/support/library.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "datasets/catalogue.h"
+#include "platform/ansi.h"
+#include "reader/main.h"
+#include "reader/status.h"
+#include "tests/reader/main_probe.h"
+#include "tests/support/qt/modal_helpers.h"
+#include "tests/support/temp_dir.h"
+#include "vcl/combo_box.h"
+#include "vcl/find_dialog.h"
+#include "vcl/rich_edit.h"
+
+namespace qv::reader {
+namespace {
+
+using test_data::Choose;
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library = test::LibraryManifest();
+    ASSERT_FALSE(library.empty());
+    codes = datasets::LoadCatalogueFromFolder(std::string(QV_BIN_DIR) + "/dados/");
+    formStatus = new TformStatus();
+    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
+  }
+  void TearDown() override {
+    window.reset();
+    delete formStatus;
+    formStatus = nullptr;
+    QApplication::processEvents();
+  }
+
+  // The titles of the topics where the word is found, over the code and all its volumes.
+  std::vector<QString> Hits(const std::string& base, const QString& word) {
+    std::vector<QString> hits;
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (!test::IsCodeOrVolume(codes[i].baseName, base)) continue;
+      if (window->SearchMode()) window->buttonProcurar->click();  // back to the tree
+      Choose(window->comboCodigos, static_cast<int>(i));
+      test::MessageBoxCatcher boxes;  // a volume without the word says so
+      window->buttonProcurar->click();
+      window->FindDialog->SetFindText(word);
+      window->FindDialog->FindButton()->click();
+      if (!boxes.Seen().empty()) continue;
+      vcl::ComboBox* results = window->TopicCombos()[0];
+      for (int n = 0; n < results->count(); ++n) hits.push_back(results->itemText(n));
+    }
+    return hits;
+  }
+
+  std::vector<test::LibraryCode> library;
+  std::vector<datasets::CodeEntry> codes;
+  test::TempDir temp;
+  std::unique_ptr<TformLeis> window;
+};
+
+TEST_F(LibraryTest, TheCodesAreListedInTheCatalogueOrderAndEachOpensAtItsFirstTopic) {
+  ASSERT_EQ(window->comboCodigos->count(), static_cast<int>(codes.size()));
+  std::size_t at = 0;
+  for (const test::LibraryCode& code : library) {
+    ASSERT_LT(at, codes.size());
+    EXPECT_TRUE(test::IsCodeOrVolume(codes[at].baseName, code.base)) << codes[at].baseName;
+    while (at < codes.size() && test::IsCodeOrVolume(codes[at].baseName, code.base)) ++at;
+  }
+  EXPECT_EQ(at, codes.size());
+
+  test::MessageBoxCatcher boxes;
+  for (int i = 0; i < window->comboCodigos->count(); ++i) {
+    SCOPED_TRACE(codes[static_cast<std::size_t>(i)].baseName);
+    EXPECT_EQ(window->comboCodigos->itemText(i).toStdString(),
+              platform::Utf8From1252(codes[static_cast<std::size_t>(i)].displayName));
+    Choose(window->comboCodigos, i);
+    // Every list down from the top stands at its first topic.
+    ASSERT_GT(window->LevelCount(), 0);
+    for (int level = 0; level < window->LevelCount(); ++level)
+      EXPECT_EQ(window->TopicCombos()[level]->currentIndex(), 0);
+    const std::string shown = window->Texto->Text();
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown.find("Erro no arquivo de dados"), std::string::npos);
+  }
+  EXPECT_TRUE(boxes.Seen().empty());
+}
+
+struct WordCase {
+  const char* base;
+  const char* word;  // UTF-8
+  const char* hit;   // UTF-8, a title among the hits
+};
+
+class LibrarySearch : public LibraryTest, public ::testing::WithParamInterface<WordCase> {};
+
+TEST_P(LibrarySearch, TheWordSearchFindsTheArticle) {
+  ASSERT_NE(test::FindLibraryCode(library, GetParam().base), nullptr) << GetParam().base;
+  const std::vector<QString> hits = Hits(GetParam().base, QString::fromUtf8(GetParam().word));
+  EXPECT_NE(std::find(hits.begin(), hits.end(), QString::fromUtf8(GetParam().hit)), hits.end())
+      << hits.size() << " hits";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibrarySearch,
+                         testing::Values(WordCase{"cf", "habeas", "Art. 5º"},
+                                         WordCase{"cp", "feminicídio", "Art. 121-A"},
+                                         WordCase{"cc", "nascituro", "Art. 2º"}),
+                         [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.base); });
+
+}  // namespace
+}  // namespace qv::reader
