@@ -6,6 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  poppler-utils  # pdftotext, for the tests that read the PDFs the reader writes
   libxml2-dev
   clang libclang-rt-14-dev
   "$@"
