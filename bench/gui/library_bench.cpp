@@ -6,14 +6,13 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QMetaObject>
 #include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/gui/support/reader_window.h"
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/files.h"
@@ -37,48 +36,8 @@ const std::vector<qv::datasets::CodeEntry>& Codes() {
   return codes;
 }
 
-// Answers every message box ("Palavra não encontrada") as soon as it is shown.
-class BoxAnswerer : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-        QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
-      }
-    }
-    return false;
-  }
-};
-
-struct Reader {
-  qv::platform::PrivateTempDir temp;
-  std::unique_ptr<TformLeis> window;
-  BoxAnswerer answerer;
-
-  explicit Reader(int code) {
-    qv::reader::formStatus = new qv::reader::TformStatus();
-    window = std::make_unique<TformLeis>(AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
-    window->show();
-    QApplication::processEvents();
-    Open(code);
-    qApp->installEventFilter(&answerer);
-  }
-  ~Reader() {
-    qApp->removeEventFilter(&answerer);
-    window.reset();
-    delete qv::reader::formStatus;
-    qv::reader::formStatus = nullptr;
-  }
-  void Open(int code) {
-    window->comboCodigos->setCurrentIndex(code);
-    window->comboCodigosChange(window->comboCodigos);
-    QApplication::processEvents();
-  }
-  void Choose(int level, int index) {
-    qv::vcl::ComboBox* list = window->TopicCombos()[level - 1];
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-  }
+struct Reader : qv::bench::ReaderWindow {
+  explicit Reader(int code) : ReaderWindow(AppDir(), code) {}
 };
 
 qv::datasets::DataSet OpenDataSet(int code) {

@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QMessageBox>
-#include <QMetaObject>
 #include <memory>
 #include <string>
 
+#include "bench/gui/support/reader_window.h"
 #include "bench/support/generated_code.h"
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
@@ -42,39 +41,8 @@ std::string SearchText() {
 const char* const kFrequentWord = "prazo";  // a word of the generated prose
 const char* const kMissingWord = "inexistente";
 
-// Answers every message box as soon as it is shown.
-class BoxAnswerer : public QObject {
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Show) {
-      if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-        QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
-      }
-    }
-    return false;
-  }
-};
-
-struct Reader {
-  qv::platform::PrivateTempDir temp;
-  std::unique_ptr<TformLeis> window;
-  BoxAnswerer answerer;
-
-  Reader() {
-    qv::reader::formStatus = new qv::reader::TformStatus();
-    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
-    window->show();
-    QApplication::processEvents();
-    window->comboCodigosChange(window->comboCodigos);
-    QApplication::processEvents();
-    qApp->installEventFilter(&answerer);
-  }
-  ~Reader() {
-    qApp->removeEventFilter(&answerer);
-    window.reset();
-    delete qv::reader::formStatus;
-    qv::reader::formStatus = nullptr;
-  }
+struct Reader : qv::bench::ReaderWindow {
+  Reader() : ReaderWindow(Code().AppDir()) {}
 };
 
 void BM_SearchFlow(benchmark::State& state, const char* word) {

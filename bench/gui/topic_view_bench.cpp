@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/gui/support/reader_window.h"
 #include "bench/support/generated_code.h"
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
@@ -15,9 +16,9 @@
 #include "datasets/topic_text.h"
 #include "platform/files.h"
 #include "platform/richedit/rich_text.h"
+#include "reader/main.h"
 #include "vcl/combo_box.h"
 #include "vcl/rich_edit.h"
-#include "reader/main.h"
 
 namespace {
 
@@ -31,23 +32,8 @@ const qv::bench::GeneratedCode& Code() {
   return code;
 }
 
-struct Reader {
-  qv::platform::PrivateTempDir temp;
-  std::unique_ptr<TformLeis> window;
-
-  Reader() {
-    window = std::make_unique<TformLeis>(Code().AppDir(), temp.Path(), &qv::datasets::LoadCatalogueFromFolder);
-    window->show();
-    QApplication::processEvents();
-    window->comboCodigosChange(window->comboCodigos);
-    QApplication::processEvents();
-  }
-  void Choose(int level, int index) {
-    qv::vcl::ComboBox* list = window->TopicCombos()[level - 1];
-    list->setCurrentIndex(index);
-    emit list->activated(index);
-  }
-  qv::vcl::ComboBox* List(int level) const { return window->TopicCombos()[level - 1]; }
+struct Reader : qv::bench::ReaderWindow {
+  Reader() : ReaderWindow(Code().AppDir()) {}
 };
 
 qv::datasets::DataSet OpenCode() { return qv::datasets::OpenDataSet(Code().AppDir(), Code().BaseName()); }
