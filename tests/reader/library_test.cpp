@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datasets/catalogue.h"
+#include "datasets/dataset.h"
 #include "platform/ansi.h"
 #include "reader/main.h"
 #include "reader/status.h"
@@ -118,6 +119,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibrarySearch,
                                          WordCase{"cp", "feminicídio", "Art. 121-A"},
                                          WordCase{"cc", "nascituro", "Art. 2º"}),
                          [](const testing::TestParamInfo<WordCase>& info) { return std::string(info.param.base); });
+
+struct ArticleCase {
+  const char* base;
+  const char* typed;  // UTF-8, as a person types it in "Ir para o artigo"
+  const char* title;  // UTF-8, the topic's title in the index
+};
+
+class LibraryGoTo : public LibraryTest, public ::testing::WithParamInterface<ArticleCase> {};
+
+// Going to an article of a real code opens it, and going back returns to the topic before.
+TEST_P(LibraryGoTo, TheArticleOpensAndBackReturns) {
+  const auto code = std::find_if(codes.begin(), codes.end(),
+                                 [](const datasets::CodeEntry& c) { return c.baseName == GetParam().base; });
+  ASSERT_NE(code, codes.end()) << GetParam().base;
+  Choose(window->comboCodigos, static_cast<int>(code - codes.begin()));
+  const std::string before = window->CurrentKey();
+
+  EXPECT_EQ(window->GoToArticle(QString::fromUtf8(GetParam().typed)).toStdString(), "");
+  const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(QV_BIN_DIR "/dados/", GetParam().base);
+  EXPECT_EQ(platform::Utf8From1252(datasets::TopicTitle(dataSet, window->CurrentKey())), GetParam().title);
+  EXPECT_FALSE(window->Texto->Text().empty());
+
+  window->GoBack();
+  EXPECT_EQ(window->CurrentKey(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibraryGoTo,
+                         testing::Values(ArticleCase{"cp", "121", "Art. 121"}, ArticleCase{"cp", "121-A", "Art. 121-A"},
+                                         ArticleCase{"cc", "art. 1.368-C", "Art. 1.368-C"},
+                                         ArticleCase{"cc", "1368c", "Art. 1.368-C"},
+                                         ArticleCase{"cf", "5\xC2\xBA", "Art. 5\xC2\xBA"}),
+                         [](const testing::TestParamInfo<ArticleCase>& info) {
+                           return std::string(info.param.base) + "_" + std::to_string(info.index);
+                         });
 
 }  // namespace
 }  // namespace qv::reader
