@@ -144,10 +144,10 @@ std::string CodePointName(char32_t cp) {
 
 // The source whole; a zero byte stays at the end of the text, for the parser to report.
 std::optional<std::string> ReadSource(const std::string& path, std::string& error) {
-  platform::ReadError readError = platform::ReadError::kUnreadable;
-  std::optional<platform::FileText> text = platform::ReadFileText(path, kMaxSourceBytes, &readError);
+  platform::FileStatus status = platform::FileStatus::kUnreadable;
+  std::optional<platform::FileText> text = platform::ReadFileText(path, kMaxSourceBytes, &status);
   if (!text) {
-    error = readError == platform::ReadError::kMissing ? "o arquivo não existe" : "o arquivo não pode ser lido";
+    error = platform::FileStatusText(status);
     return std::nullopt;
   }
   if (text->end == platform::TextEnd::kLimit) {

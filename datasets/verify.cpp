@@ -70,27 +70,12 @@ std::string FileNameIn(const std::string& dataFolder, const std::string& path) {
 
 namespace {
 
-const char* FileStateProblem(platform::FileHead::State state) {
-  switch (state) {
-    case platform::FileHead::State::kMissing:
-      return "não existe";
-    case platform::FileHead::State::kNotRegular:
-      return "não é um arquivo comum";
-    case platform::FileHead::State::kUnreadable:
-      return "não pode ser lido";
-    case platform::FileHead::State::kRegular:
-      break;
-  }
-  return "";
-}
-
 void VerifyCatalogue(const std::string& dataFolder, Report& report) {
   const std::string path = CatalogueFile::PathIn(dataFolder);
   const std::string file = FileNameIn(dataFolder, path);
   const platform::FileHead head = platform::ReadFileHead(path, kVerifyReadCap);
-  if (head.state != platform::FileHead::State::kRegular) {
-    report.Add("arquivo", file, "",
-               std::string("o catálogo ") + FileStateProblem(head.state) + ": o leitor não acha código algum");
+  if (head.status != platform::FileStatus::kOk) {
+    report.Add("arquivo", file, "", platform::FileStatusText(head.status) + ": o leitor não acha código algum");
     report.EndFile(file);
     return;
   }
@@ -169,12 +154,12 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     for (const char* extension : {".dat", ".idx", ".hdr", ".prc"}) {
       const std::string codePath = CodeFilePathInFolder(dataFolder, base, extension);
       const platform::FileHead codeFile = platform::ReadFileHead(codePath, 0);
-      if (codeFile.state == platform::FileHead::State::kRegular) continue;
-      if (codeFile.state != platform::FileHead::State::kUnreadable) complete = false;
+      if (codeFile.status == platform::FileStatus::kOk) continue;
+      if (codeFile.status != platform::FileStatus::kUnreadable) complete = false;
       report.Add("entrada", file, where,
-                 "o arquivo " + FileNameIn(dataFolder, codePath) + " " + FileStateProblem(codeFile.state) +
-                     (codeFile.state == platform::FileHead::State::kUnreadable ? ": o leitor o vê vazio"
-                                                                               : ": o código não aparece"));
+                 platform::FileStatusText(codeFile.status, FileNameIn(dataFolder, codePath)) +
+                     (codeFile.status == platform::FileStatus::kUnreadable ? ": o leitor o vê vazio"
+                                                                           : ": o código não aparece"));
     }
     if (complete) ++usable;
   }

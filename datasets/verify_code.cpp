@@ -97,27 +97,12 @@ std::string KeyList(const std::vector<std::string>& keys, std::size_t total) {
   return list;
 }
 
-const char* StateProblem(platform::FileHead::State state) {
-  switch (state) {
-    case platform::FileHead::State::kMissing:
-      return "o arquivo não existe";
-    case platform::FileHead::State::kNotRegular:
-      return "não é um arquivo comum";
-    case platform::FileHead::State::kUnreadable:
-      return "o arquivo não pode ser lido";
-    case platform::FileHead::State::kRegular:
-      break;
-  }
-  return "";
-}
-
 // A file's head with the state reported; nothing more is checked of a file that is not there.
 bool ReadHead(const std::string& path, const std::string& file, std::size_t cap, Report& report,
               platform::FileHead& head) {
   head = platform::ReadFileHead(path, cap);
-  if (head.state == platform::FileHead::State::kRegular) return true;
-  report.Add("arquivo", file, "",
-             [&] { return std::string(std::string(StateProblem(head.state)) + ": o leitor o vê vazio"); });
+  if (head.status == platform::FileStatus::kOk) return true;
+  report.Add("arquivo", file, "", [&] { return platform::FileStatusText(head.status) + ": o leitor o vê vazio"; });
   return false;
 }
 

@@ -35,16 +35,34 @@ std::optional<std::string> ReadHead(os::InputFile& file, std::size_t limit) {
 
 }  // namespace
 
-std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error, ZeroBytes zeros) {
-  const auto fail = [error](ReadError why) -> std::optional<FileText> {
-    if (error != nullptr) *error = why;
+std::string FileStatusText(FileStatus status, std::string_view name) {
+  const char* why = "";
+  switch (status) {
+    case FileStatus::kOk:
+      return {};
+    case FileStatus::kMissing:
+      why = "não existe";
+      break;
+    case FileStatus::kNotRegular:
+      why = "não é um arquivo comum";
+      break;
+    case FileStatus::kUnreadable:
+      why = "não pode ser lido";
+      break;
+  }
+  std::string text = "o arquivo ";
+  if (!name.empty()) text.append(name).append(" ");
+  return text + why;
+}
+
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, FileStatus* status, ZeroBytes zeros) {
+  const auto fail = [status](FileStatus why) -> std::optional<FileText> {
+    if (status != nullptr) *status = why;
     return std::nullopt;
   };
   // A pipe under the name does not hold the open, and only a regular file gets past it.
   os::InputFile file(path);
-  if (file.Status() != os::OpenStatus::kOk) {
-    return fail(file.Status() == os::OpenStatus::kMissing ? ReadError::kMissing : ReadError::kUnreadable);
-  }
+  if (file.Status() != FileStatus::kOk) return fail(file.Status());
   // One byte past the limit tells a cut text from one that ends there. A sparse file may
   // claim terabytes: the room reserved stays within the limit (and the text cap), and its
   // pages are touched only as bytes arrive.
@@ -73,9 +91,10 @@ std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit,
     got += static_cast<std::size_t>(n);
   }
   // A failed close or a file shorter than it claimed gives nothing rather than part of it.
-  if (!file.Close() || failed || (!zero && got < wanted)) return fail(ReadError::kUnreadable);
+  if (!file.Close() || failed || (!zero && got < wanted)) return fail(FileStatus::kUnreadable);
   bytes.resize(std::min(got, limit));
   text.end = zero ? TextEnd::kZeroByte : got > limit ? TextEnd::kLimit : TextEnd::kEndOfFile;
+  if (status != nullptr) *status = FileStatus::kOk;
   return text;
 }
 
@@ -101,22 +120,11 @@ AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std
 FileHead ReadFileHead(const std::string& path, std::size_t limit) {
   FileHead head;
   os::InputFile file(path);
-  switch (file.Status()) {
-    case os::OpenStatus::kOk:
-      break;
-    case os::OpenStatus::kMissing:
-      head.state = FileHead::State::kMissing;
-      return head;
-    case os::OpenStatus::kNotRegular:
-      head.state = FileHead::State::kNotRegular;
-      return head;
-    case os::OpenStatus::kUnreadable:
-      head.state = FileHead::State::kUnreadable;
-      return head;
-  }
+  head.status = file.Status();
+  if (head.status != FileStatus::kOk) return head;
   head.size = file.Size();
   std::optional<std::string> bytes = ReadHead(file, limit);
-  head.state = bytes ? FileHead::State::kRegular : FileHead::State::kUnreadable;
+  if (!bytes) head.status = FileStatus::kUnreadable;
   if (bytes) head.bytes = std::move(*bytes);
   return head;
 }

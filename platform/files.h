@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os.h"
+
 namespace qv::platform {
 
 // The most a header or data text may hold.
@@ -28,7 +30,12 @@ struct FileText {
   TextEnd end = TextEnd::kEndOfFile;
 };
 
-enum class ReadError { kMissing, kUnreadable };
+using os::FileStatus;
+
+// Why a file cannot be read, in the words of every message that says so: "o arquivo", its
+// name when given, and the reason ("não existe", "não é um arquivo comum", "não pode ser
+// lido"). Empty for FileStatus::kOk.
+std::string FileStatusText(FileStatus status, std::string_view name = {});
 
 // Whether a zero byte ends the text (data files) or is a byte like any other (a UTF-16 page).
 enum class ZeroBytes { kEndText, kKeep };
@@ -37,8 +44,8 @@ enum class ZeroBytes { kEndText, kKeep };
 // it), accepts only a regular file, and reads until the first zero byte or `limit` bytes,
 // whichever comes first, and no further (with ZeroBytes::kKeep, until `limit` bytes). Nothing
 // when the file is missing or cannot be read (not a regular file, no access, an error, a file
-// that shrinks while it is read); `error`, when given, then says which.
-std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, ReadError* error = nullptr,
+// that shrinks while it is read); `status`, when given, then says which (kOk on success).
+std::optional<FileText> ReadFileText(const std::string& path, std::size_t limit, FileStatus* status = nullptr,
                                      ZeroBytes zeros = ZeroBytes::kEndText);
 
 // A header or data text: at most its first `limit` bytes, up to the first zero byte; the empty
@@ -60,8 +67,7 @@ AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std
 // What a checker of data files sees of one file: whether it can be read, its size, and its
 // first bytes exactly as they are, zero bytes included.
 struct FileHead {
-  enum class State { kRegular, kMissing, kNotRegular, kUnreadable };
-  State state = State::kMissing;
+  FileStatus status = FileStatus::kMissing;
   std::uint64_t size = 0;  // of the whole file
   std::string bytes;       // its first min(size, limit) bytes
 };

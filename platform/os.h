@@ -12,7 +12,10 @@
 
 namespace qv::platform::os {
 
-enum class OpenStatus { kOk, kMissing, kNotRegular, kUnreadable };
+// Whether a file can be read, and if not, why: the one answer every reader of files gives.
+// kMissing when nothing stands under the name, kNotRegular for a folder, pipe or device,
+// kUnreadable when the file cannot be opened or read through.
+enum class FileStatus { kOk, kMissing, kNotRegular, kUnreadable };
 
 // A regular file open for reading. It opens without waiting (a pipe or device under the name
 // does not hold the open) and only when what it opened is a regular file.
@@ -23,9 +26,8 @@ class InputFile {
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
-  // kOk when open; else kMissing when nothing stands under the name, kNotRegular for a folder,
-  // pipe or device, kUnreadable when the file cannot be opened.
-  OpenStatus Status() const { return status_; }
+  // kOk when open; else why it is not.
+  FileStatus Status() const { return status_; }
   // The size of the file when it was opened.
   std::uint64_t Size() const { return size_; }
   // Reads at most `count` bytes: how many it read, 0 at the end of the file, -1 on an error.
@@ -34,7 +36,7 @@ class InputFile {
   bool Close();
 
  private:
-  OpenStatus status_ = OpenStatus::kUnreadable;
+  FileStatus status_ = FileStatus::kUnreadable;
   std::uint64_t size_ = 0;
   std::intptr_t handle_ = 0;  // the system's handle of the file, while Status() is kOk
 };

@@ -35,21 +35,21 @@ InputFile::InputFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     if (errno == ENOENT || errno == ENOTDIR) {
-      status_ = OpenStatus::kMissing;
+      status_ = FileStatus::kMissing;
     } else {
       const EntryKind kind = KindOf(path);
       status_ =
-          kind == EntryKind::kFolder || kind == EntryKind::kOther ? OpenStatus::kNotRegular : OpenStatus::kUnreadable;
+          kind == EntryKind::kFolder || kind == EntryKind::kOther ? FileStatus::kNotRegular : FileStatus::kUnreadable;
     }
     return;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
     ::close(fd);
-    status_ = OpenStatus::kNotRegular;
+    status_ = FileStatus::kNotRegular;
     return;
   }
-  status_ = OpenStatus::kOk;
+  status_ = FileStatus::kOk;
   size_ = static_cast<std::uint64_t>(st.st_size);
   handle_ = fd;
 }
@@ -57,7 +57,7 @@ InputFile::InputFile(const std::string& path) {
 InputFile::~InputFile() { Close(); }
 
 long long InputFile::Read(char* into, std::size_t count) {
-  if (status_ != OpenStatus::kOk) return -1;
+  if (status_ != FileStatus::kOk) return -1;
   for (;;) {
     const ssize_t n = ::read(static_cast<int>(handle_), into, count);
     if (n < 0 && errno == EINTR) continue;
@@ -66,8 +66,8 @@ long long InputFile::Read(char* into, std::size_t count) {
 }
 
 bool InputFile::Close() {
-  if (status_ != OpenStatus::kOk) return false;
-  status_ = OpenStatus::kUnreadable;
+  if (status_ != FileStatus::kOk) return false;
+  status_ = FileStatus::kUnreadable;
   return ::close(static_cast<int>(handle_)) == 0;
 }
 

@@ -152,7 +152,7 @@ InputFile::InputFile(const std::string& path) {
   // A name that is not UTF-8 cannot stand for any file.
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) {
-    status_ = OpenStatus::kMissing;
+    status_ = FileStatus::kMissing;
     return;
   }
   // A busy pipe under the name fails the open at once rather than waiting; the type test
@@ -161,12 +161,12 @@ InputFile::InputFile(const std::string& path) {
                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) {
     if (IsMissing(::GetLastError())) {
-      status_ = OpenStatus::kMissing;
+      status_ = FileStatus::kMissing;
     } else {
       const DWORD attributes = ::GetFileAttributesW(wide->c_str());
       status_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                    ? OpenStatus::kNotRegular
-                    : OpenStatus::kUnreadable;
+                    ? FileStatus::kNotRegular
+                    : FileStatus::kUnreadable;
     }
     return;
   }
@@ -175,10 +175,10 @@ InputFile::InputFile(const std::string& path) {
   if (::GetFileType(file.get()) != FILE_TYPE_DISK || !::GetFileInformationByHandle(file.get(), &info) ||
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 || !::GetFileSizeEx(file.get(), &size) ||
       size.QuadPart < 0) {
-    status_ = OpenStatus::kNotRegular;
+    status_ = FileStatus::kNotRegular;
     return;
   }
-  status_ = OpenStatus::kOk;
+  status_ = FileStatus::kOk;
   size_ = static_cast<std::uint64_t>(size.QuadPart);
   handle_ = reinterpret_cast<std::intptr_t>(file.release());
 }
@@ -186,7 +186,7 @@ InputFile::InputFile(const std::string& path) {
 InputFile::~InputFile() { Close(); }
 
 long long InputFile::Read(char* into, std::size_t count) {
-  if (status_ != OpenStatus::kOk) return -1;
+  if (status_ != FileStatus::kOk) return -1;
   DWORD n = 0;
   const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count, 1u << 30));
   if (!::ReadFile(reinterpret_cast<HANDLE>(handle_), into, chunk, &n, nullptr)) return -1;
@@ -194,8 +194,8 @@ long long InputFile::Read(char* into, std::size_t count) {
 }
 
 bool InputFile::Close() {
-  if (status_ != OpenStatus::kOk) return false;
-  status_ = OpenStatus::kUnreadable;
+  if (status_ != FileStatus::kOk) return false;
+  status_ = FileStatus::kUnreadable;
   return ::CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
 }
 

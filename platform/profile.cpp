@@ -51,13 +51,13 @@ enum class ReadResult { kOk, kMissing, kFailed };
 
 // `out` ends at the file's first zero byte; `wholeFile` tells whether it is all of the file.
 ReadResult ReadFile(const std::string& path, std::string& out, bool& wholeFile) {
-  ReadError error = ReadError::kUnreadable;
-  std::optional<FileText> text = ReadFileText(path, kMaxTextFileBytes, &error);
+  FileStatus status = FileStatus::kUnreadable;
+  std::optional<FileText> text = ReadFileText(path, kMaxTextFileBytes, &status);
   wholeFile = text && text->end == TextEnd::kEndOfFile;
   // A file past the cap is no profile anyone wrote: it reads as one that cannot be read.
   if (!text || text->end == TextEnd::kLimit) {
     out.clear();
-    return text || error == ReadError::kUnreadable ? ReadResult::kFailed : ReadResult::kMissing;
+    return !text && status == FileStatus::kMissing ? ReadResult::kMissing : ReadResult::kFailed;
   }
   out = std::move(text->bytes);
   return ReadResult::kOk;

@@ -40,12 +40,12 @@ int CmdImporta(Args args) {
 #else
   const std::string pagePath(args[0]);
   const std::string sourcePath(args[1]);
-  platform::ReadError readError{};
+  platform::FileStatus status = platform::FileStatus::kUnreadable;
   const std::optional<platform::FileText> file =
-      platform::ReadFileText(pagePath, platform::kMaxTextFileBytes, &readError, platform::ZeroBytes::kKeep);
+      platform::ReadFileText(pagePath, platform::kMaxTextFileBytes, &status, platform::ZeroBytes::kKeep);
   if (!file) {
     std::fprintf(stderr, "quorvela-dados importa: %s: %s\n", pagePath.c_str(),
-                 readError == platform::ReadError::kMissing ? "a página não existe" : "a página não pode ser lida");
+                 platform::FileStatusText(status).c_str());
     return kExitUnusable;
   }
   if (file->end != platform::TextEnd::kEndOfFile) {

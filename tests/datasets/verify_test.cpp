@@ -388,7 +388,7 @@ TEST(Verify, AMissingCatalogue) {
   const test::TempDir dir;
   dir.Write("dados/c.idx", kIndex);
   EXPECT_EQ(Describe(VerifyFolder(dir.Path() + "dados/")),
-            "Codigos.ini |  | o catálogo não existe: o leitor não acha código algum\n");
+            "Codigos.ini |  | o arquivo não existe: o leitor não acha código algum\n");
 }
 
 // The display findings must name exactly the topics that ExtractTopic gets wrong: over data

@@ -116,12 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Files, ReadFileTextTellsAMissingFileFromAnEmptyOne) {
   test::TempDir dir;
   dir.Write("pasta/x", "");
-  ReadError error = ReadError::kUnreadable;
-  EXPECT_FALSE(ReadFileText(dir.Path() + "nada", 10, &error).has_value());
-  EXPECT_EQ(error, ReadError::kMissing);
-  EXPECT_FALSE(ReadFileText(dir.Path() + "pasta", 10, &error).has_value());
-  EXPECT_EQ(error, ReadError::kUnreadable);
-  EXPECT_EQ(ReadFileText(dir.Write("vazio", ""), 10).value().bytes, "");
+  FileStatus status = FileStatus::kOk;
+  EXPECT_FALSE(ReadFileText(dir.Path() + "nada", 10, &status).has_value());
+  EXPECT_EQ(status, FileStatus::kMissing);
+  EXPECT_FALSE(ReadFileText(dir.Path() + "pasta", 10, &status).has_value());
+  EXPECT_EQ(status, FileStatus::kNotRegular);
+  EXPECT_EQ(ReadFileText(dir.Write("vazio", ""), 10, &status).value().bytes, "");
+  EXPECT_EQ(status, FileStatus::kOk);
 }
 
 TEST(Files, ASparseFileOfTerabytesIsReadOnlyUpToItsFirstZeroByte) {
@@ -181,11 +182,25 @@ TEST(Files, AppendToFileOnlyToTheFileAsItWasRead) {
   EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
 }
 
+TEST(Files, FileStatusTextWordsEachStatusOnce) {
+  struct Case {
+    FileStatus status;
+    std::string_view name;
+    std::string text;
+  };
+  for (const Case& c : {Case{FileStatus::kOk, "a.dat", ""}, Case{FileStatus::kMissing, "", "o arquivo não existe"},
+                        Case{FileStatus::kMissing, "a.dat", "o arquivo a.dat não existe"},
+                        Case{FileStatus::kNotRegular, "a.dat", "o arquivo a.dat não é um arquivo comum"},
+                        Case{FileStatus::kUnreadable, "", "o arquivo não pode ser lido"}}) {
+    EXPECT_EQ(FileStatusText(c.status, c.name), c.text) << c.name;
+  }
+}
+
 TEST(Files, ReadFileHeadKeepsZeroBytesAndTellsTheWholeSize) {
   test::TempDir dir;
   const std::string path = dir.Write("f", std::string("ab\0cdef", 7));
   const FileHead head = ReadFileHead(path, 4);
-  EXPECT_EQ(head.state, FileHead::State::kRegular);
+  EXPECT_EQ(head.status, FileStatus::kOk);
   EXPECT_EQ(head.size, 7u);
   EXPECT_EQ(head.bytes, std::string("ab\0c", 4));
   EXPECT_EQ(ReadFileHead(path, 100).bytes, std::string("ab\0cdef", 7));
@@ -194,9 +209,9 @@ TEST(Files, ReadFileHeadKeepsZeroBytesAndTellsTheWholeSize) {
 TEST(Files, ReadFileHeadTellsMissingFromNotRegular) {
   test::TempDir dir;
   dir.Write("pasta/x", "conteudo");
-  EXPECT_EQ(ReadFileHead(dir.Path() + "nada", 10).state, FileHead::State::kMissing);
-  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta/x/y", 10).state, FileHead::State::kMissing);
-  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta", 10).state, FileHead::State::kNotRegular);
+  EXPECT_EQ(ReadFileHead(dir.Path() + "nada", 10).status, FileStatus::kMissing);
+  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta/x/y", 10).status, FileStatus::kMissing);
+  EXPECT_EQ(ReadFileHead(dir.Path() + "pasta", 10).status, FileStatus::kNotRegular);
 }
 
 TEST(Files, ReadFileHeadOfAPipeOrALockedFileReadsNothing) {
@@ -204,12 +219,12 @@ TEST(Files, ReadFileHeadOfAPipeOrALockedFileReadsNothing) {
   test::TempDir dir;
   const std::string pipe = dir.Path() + "p";
   ASSERT_TRUE(test::MakeFifo(pipe));
-  EXPECT_EQ(ReadFileHead(pipe, 10).state, FileHead::State::kNotRegular);
+  EXPECT_EQ(ReadFileHead(pipe, 10).status, FileStatus::kNotRegular);
   if (test::Lacks(test::SystemThing::kPermissionChecks).empty()) {
     const std::string locked = dir.Write("trancado", "segredo");
     ASSERT_TRUE(test::SetPermissions(locked, 0));
     const FileHead head = ReadFileHead(locked, 10);
-    EXPECT_EQ(head.state, FileHead::State::kUnreadable);
+    EXPECT_EQ(head.status, FileStatus::kUnreadable);
     EXPECT_EQ(head.bytes, "");
   }
 }

@@ -36,16 +36,16 @@ std::vector<std::string> SortedNames(const std::string& folder) {
 }
 
 // The whole file as InputFile reads it; the status when it does not open.
-OpenStatus ReadAll(const std::string& path, std::string& bytes) {
+FileStatus ReadAll(const std::string& path, std::string& bytes) {
   InputFile file(path);
   bytes.clear();
-  if (file.Status() != OpenStatus::kOk) return file.Status();
+  if (file.Status() != FileStatus::kOk) return file.Status();
   char buffer[3];
   for (long long n; (n = file.Read(buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
   EXPECT_EQ(bytes.size(), file.Size());
   EXPECT_TRUE(file.Close());
   EXPECT_FALSE(file.Close());
-  return OpenStatus::kOk;
+  return FileStatus::kOk;
 }
 
 TEST(Os, InputFileReadsARegularFileAndTellsWhyNotOtherwise) {
@@ -53,13 +53,13 @@ TEST(Os, InputFileReadsARegularFileAndTellsWhyNotOtherwise) {
   const std::string path = dir.Write("lei.dat", std::string("abc\0defg", 8));
   dir.Write("pasta/dentro", "x");
   std::string bytes;
-  EXPECT_EQ(ReadAll(path, bytes), OpenStatus::kOk);
+  EXPECT_EQ(ReadAll(path, bytes), FileStatus::kOk);
   EXPECT_EQ(bytes, std::string("abc\0defg", 8));
-  EXPECT_EQ(ReadAll(dir.Write("vazio.dat", ""), bytes), OpenStatus::kOk);
+  EXPECT_EQ(ReadAll(dir.Write("vazio.dat", ""), bytes), FileStatus::kOk);
   EXPECT_EQ(bytes, "");
-  EXPECT_EQ(ReadAll(dir.Path() + "nada.dat", bytes), OpenStatus::kMissing);
-  EXPECT_EQ(ReadAll(dir.Path() + "sem-pasta/nada.dat", bytes), OpenStatus::kMissing);
-  EXPECT_EQ(ReadAll(dir.Path() + "pasta", bytes), OpenStatus::kNotRegular);
+  EXPECT_EQ(ReadAll(dir.Path() + "nada.dat", bytes), FileStatus::kMissing);
+  EXPECT_EQ(ReadAll(dir.Path() + "sem-pasta/nada.dat", bytes), FileStatus::kMissing);
+  EXPECT_EQ(ReadAll(dir.Path() + "pasta", bytes), FileStatus::kNotRegular);
 }
 
 TEST(Os, FindBytesFindsTheFirstPlace) {
@@ -100,7 +100,7 @@ TEST(Os, AccentedNamesAreUtf8Everywhere) {
   const std::string folder = dir.Path() + user;
   dir.Write(user + code, "Constitui\xE7\xE3o");
   std::string bytes;
-  EXPECT_EQ(ReadAll(folder + code, bytes), OpenStatus::kOk);
+  EXPECT_EQ(ReadAll(folder + code, bytes), FileStatus::kOk);
   EXPECT_EQ(bytes, "Constitui\xE7\xE3o");
   EXPECT_EQ(SortedNames(folder), std::vector<std::string>{code});
   EXPECT_EQ(KindOf(folder), EntryKind::kFolder);

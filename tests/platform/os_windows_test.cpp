@@ -29,7 +29,7 @@ TEST(OsWindows, ADeviceUnderAFileNameIsNotRead) {
   const test::TempDir dir;
   for (const std::string& name : {std::string("NUL"), dir.Path() + "NUL", dir.Path() + "nul.dat"}) {
     InputFile file(name);
-    EXPECT_EQ(file.Status(), OpenStatus::kNotRegular) << name;
+    EXPECT_EQ(file.Status(), FileStatus::kNotRegular) << name;
     EXPECT_NE(KindOf(name), EntryKind::kRegularFile) << name;
   }
 }
@@ -41,9 +41,9 @@ TEST(OsWindows, ANamedPipeIsNotReadAndDoesNotHoldTheOpen) {
   ASSERT_NE(server, INVALID_HANDLE_VALUE);
   // The one instance takes the first client; the second finds the pipe busy and fails at once.
   InputFile first(name);
-  EXPECT_EQ(first.Status(), OpenStatus::kNotRegular);
+  EXPECT_EQ(first.Status(), FileStatus::kNotRegular);
   InputFile second(name);
-  EXPECT_NE(second.Status(), OpenStatus::kOk);
+  EXPECT_NE(second.Status(), FileStatus::kOk);
   ::CloseHandle(server);
 }
 

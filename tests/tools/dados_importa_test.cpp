@@ -200,8 +200,8 @@ const StatusCase kStatusCases[] = {
     {"ThreeArguments", {"%importa-cp.htm", "@a.md", "@b.md"}, 2, "Uso:"},
     {"AnOption", {"-x", "@a.md"}, 2, "Uso:"},
 #ifdef QV_HAS_LAW_PAGE
-    {"MissingPage", {"@nada.htm", "@a.md"}, 1, "nada.htm: a página não existe"},
-    {"PageIsAFolder", {"@", "@a.md"}, 1, "a página não pode ser lida"},
+    {"MissingPage", {"@nada.htm", "@a.md"}, 1, "nada.htm: o arquivo não existe"},
+    {"PageIsAFolder", {"@", "@a.md"}, 1, ": o arquivo não é um arquivo comum"},
     {"UnwritableSource", {"%importa-cp.htm", "@falta/a.md"}, 1, "não pode ser gravado"},
 #else
     {"NotAvailable", {"%importa-cp.htm", "@a.md"}, 1, "não está disponível"},
