@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ansi.h"
@@ -228,14 +228,29 @@ TEST(CatalogueConstitution2020, TheNameSaysWhichTextItIs) {
 namespace qv::datasets {
 namespace {
 
+// " — texto de DD/MM/20AA" at the end of a code's name.
+bool EndsWithTheDaySaved(std::string_view name) {
+  constexpr std::string_view kLead = " \xE2\x80\x94 texto de ";
+  constexpr std::string_view kShape = "00/00/2000";
+  if (name.size() < kLead.size() + kShape.size()) return false;
+  const std::string_view date = name.substr(name.size() - kShape.size());
+  if (name.substr(name.size() - kShape.size() - kLead.size(), kLead.size()) != kLead) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool digit = date[i] >= '0' && date[i] <= '9';
+    if (kShape[i] == '0' ? !digit : date[i] != kShape[i]) return false;
+  }
+  const int day = (date[0] - '0') * 10 + (date[1] - '0');
+  const int month = (date[3] - '0') * 10 + (date[4] - '0');
+  return day >= 1 && day <= 31 && month >= 1 && month <= 12;
+}
+
 // The ten main codes, in the order of the list of codes, each named with the day its text was saved.
 TEST(Library, TheManifestListsTheMainCodes) {
   const std::vector<test::LibraryCode> library = test::LibraryManifest();
   std::vector<std::string> bases;
   for (const test::LibraryCode& code : library) {
     bases.push_back(code.base);
-    EXPECT_TRUE(std::regex_search(code.name, std::regex(" \xE2\x80\x94 texto de [0-3][0-9]/[01][0-9]/20[0-9][0-9]$")))
-        << code.name;
+    EXPECT_TRUE(EndsWithTheDaySaved(code.name)) << code.name;
   }
   EXPECT_EQ(bases, (std::vector<std::string>{"cf", "cc", "cpc", "cp", "cpp", "clt", "cdc", "ctn", "eca", "lindb"}));
 }
