@@ -12,7 +12,9 @@ namespace qv::tools {
 
 int WriteOut(std::string_view command, std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() && std::fflush(stdout) == 0) return kExitOk;
-  const std::string name = command.empty() ? std::string() : " " + std::string(command);
+  // Appended, not concatenated: GCC 12 at -O3 warns falsely about " " + std::string.
+  std::string name;
+  if (!command.empty()) name.append(" ").append(command);
   std::fprintf(stderr, "quorvela-dados%s: falha ao escrever na saída padrão\n", name.c_str());
   return kExitUnusable;
 }
