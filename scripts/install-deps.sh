@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils  # pdftotext, for the tests that read the PDFs the reader writes
   libxml2-dev
+  libcurl4-openssl-dev ca-certificates  # the library update: fetching law pages over HTTPS
+  libsqlite3-dev  # the reader's own notes, marks and highlights
+  qt6-translations-l10n  # Qt's own words (menus, dialogs, key names) in Portuguese
   clang libclang-rt-14-dev
   "$@"
 )
