@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "datasets/article_lookup.h"
-#include "datasets/catalogue.h"
-#include "platform/files.h"
-#include "platform/profile.h"
+#include "article_lookup.h"
+#include "catalogue.h"
+#include "files.h"
+#include "profile.h"
 
 namespace {
 

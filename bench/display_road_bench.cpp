@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "datasets/topic_display.h"
-#include "platform/richedit/rich_text.h"
+#include "rich_text.h"
+#include "topic_display.h"
 
 namespace {
 

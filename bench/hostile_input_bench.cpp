@@ -17,12 +17,12 @@
 #include <string_view>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/search.h"
-#include "datasets/topic_text.h"
-#include "platform/files.h"
-#include "platform/lines.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "files.h"
+#include "lines.h"
+#include "search.h"
+#include "topic_text.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // quorvela-dados importa: the structure layer on crafted blocks at N and 4N (time should grow
-// about fourfold), and the whole command's road on the largest real page.
+// about fourfold), and the whole command's road on a page made from the CLT of fontes/.
 
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "datasets/law_import.h"
-#include "datasets/law_page.h"
-#include "platform/files.h"
+#include "files.h"
+#include "law_import.h"
+#include "law_page.h"
+#include "law_sources.h"
 
 namespace {
 
@@ -74,14 +75,14 @@ BENCHMARK(BM_ImportHeldAndQuoted)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark:
 #ifdef QV_HAS_LAW_PAGE
 // The largest real page, read, parsed and imported as the command does.
 void BM_ImportClt(benchmark::State& state) {
-  const auto file = qv::platform::ReadFileText(QV_SHARED_DATA_DIR "/planalto/clt.htm", qv::platform::kMaxTextFileBytes,
-                                               nullptr, qv::platform::ZeroBytes::kKeep);
-  if (!file) {
-    state.SkipWithError("../shared/data/planalto/clt.htm is absent");
+  const std::string markdown = qv::bench::LawSource("clt.md");
+  if (markdown.empty()) {
+    state.SkipWithError("fontes/clt.md is absent");
     return;
   }
+  const std::string bytes = qv::bench::PageFromMarkdown(markdown);
   for (auto _ : state) {
-    const qv::datasets::LawPageResult page = qv::datasets::ReadLawPage(file->bytes);
+    const qv::datasets::LawPageResult page = qv::datasets::ReadLawPage(bytes);
     if (!page.page) {
       state.SkipWithError(page.error.c_str());
       return;

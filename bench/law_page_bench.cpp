@@ -8,13 +8,14 @@
 //   Blanks    one run of blanks, no-break spaces and line ends between two words
 //   Crowded   tags of as many attributes as a page may give one
 //   Marks     combining marks: after letters (composed) and a run after one letter
-// and the largest real page, the CLT (3 MB), when ../shared/data is there.
+// and a page made from the largest law of fontes/, the CLT.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "datasets/law_page.h"
-#include "platform/files.h"
+#include "files.h"
+#include "law_page.h"
+#include "law_sources.h"
 
 namespace {
 
@@ -81,13 +82,12 @@ void BM_PageMarks(benchmark::State& state) {
 }
 
 void BM_PageLargestReal(benchmark::State& state) {
-  const std::optional<qv::platform::FileText> page = qv::platform::ReadFileText(
-      QV_SHARED_DATA_DIR "/planalto/clt.htm", qv::platform::kMaxTextFileBytes, nullptr, qv::platform::ZeroBytes::kKeep);
-  if (!page) {
-    state.SkipWithError("../shared/data/planalto/clt.htm is absent");
+  const std::string markdown = qv::bench::LawSource("clt.md");
+  if (markdown.empty()) {
+    state.SkipWithError("fontes/clt.md is absent");
     return;
   }
-  Read(state, page->bytes);
+  Read(state, qv::bench::PageFromMarkdown(markdown));
 }
 
 }  // namespace

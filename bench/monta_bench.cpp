@@ -1,4 +1,4 @@
-// quorvela-dados monta: the whole Constitution (read from ../shared/data/, skipped when absent),
+// quorvela-dados monta: the whole Constitution (fontes/cf.md),
 // a generated law at N and 4N articles, and crafted sources of the worst bytes at N and 4N bytes,
 // which must all cost time in proportion to their size.
 #include <benchmark/benchmark.h>
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "datasets/dataset_writer.h"
-#include "datasets/law_markdown.h"
-#include "datasets/law_volumes.h"
-#include "platform/files.h"
+#include "dataset_writer.h"
+#include "files.h"
+#include "law_markdown.h"
+#include "law_sources.h"
+#include "law_volumes.h"
 
 namespace {
 
@@ -57,14 +58,12 @@ void Publish(benchmark::State& state, const std::string& markdown) {
 }
 
 void BM_MontaConstitution(benchmark::State& state) {
-  std::ifstream in(QV_SHARED_DATA_DIR "/constituicao-federal.md", std::ios::binary);
-  if (!in) {
-    state.SkipWithError("../shared/data/constituicao-federal.md is absent");
+  const std::string text = qv::bench::LawSource("cf.md");
+  if (text.empty()) {
+    state.SkipWithError("fontes/cf.md is absent");
     return;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  Publish(state, text.str());
+  Publish(state, text);
 }
 BENCHMARK(BM_MontaConstitution)->Unit(benchmark::kMillisecond);
 

@@ -6,11 +6,12 @@
 
 #include <string>
 
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/richedit/rich_text.h"
+#include "ansi.h"
+#include "files.h"
+#include "law_sources.h"
+#include "rich_text.h"
+#include "topic_display.h"
+#include "topic_text.h"
 
 namespace {
 
@@ -26,11 +27,10 @@ namespace {
 
 constexpr std::size_t kCharacters = 100'000;
 
-// Paragraphs of real law text when the shared texts are at hand, else made-up ones.
+// Paragraphs of real law text from fontes/, else made-up ones.
 std::vector<std::string> SourceParagraphs() {
   std::vector<std::string> paragraphs;
-  const std::string text =
-      qv::platform::ReadWholeFile(std::string(QV_SHARED_DATA_DIR) + "/constituicao-federal.md", std::size_t{4} << 20);
+  const std::string text = qv::bench::LawSource("cf.md");
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);

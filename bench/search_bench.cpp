@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "datasets/search.h"
-#include "platform/ansi.h"
-#include "platform/lines.h"
+#include "ansi.h"
+#include "lines.h"
+#include "search.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/generated_code.h"
-#include "datasets/dataset.h"
-#include "platform/profile.h"
+#include "dataset.h"
+#include "generated_code.h"
+#include "profile.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "datasets/topic_text.h"
+#include "topic_text.h"
 
 namespace {
 

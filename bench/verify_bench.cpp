@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "bench/support/generated_code.h"
-#include "datasets/verify.h"
+#include "generated_code.h"
+#include "verify.h"
 
 namespace {
 

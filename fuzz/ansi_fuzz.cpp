@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ansi.h"
-#include "platform/unicode.h"
+#include "ansi.h"
+#include "unicode.h"
 
 namespace {
 

@@ -14,12 +14,12 @@
 #include <string_view>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/search.h"
-#include "datasets/topic_text.h"
-#include "platform/ansi.h"
-#include "platform/lines.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "lines.h"
+#include "search.h"
+#include "topic_text.h"
 
 namespace {
 

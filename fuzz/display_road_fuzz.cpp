@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "platform/richedit/rich_text.h"
+#include "rich_text.h"
+#include "topic_display.h"
+#include "topic_text.h"
 
 namespace {
 

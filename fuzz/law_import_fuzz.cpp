@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "datasets/law_import.h"
-#include "datasets/law_markdown.h"
-#include "platform/ansi.h"
+#include "ansi.h"
+#include "law_import.h"
+#include "law_markdown.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "datasets/law_page.h"
-#include "platform/ansi.h"
-#include "platform/unicode.h"
+#include "ansi.h"
+#include "law_page.h"
+#include "unicode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/richedit/rich_text.h"
+#include "rich_text.h"
 
 namespace {
 

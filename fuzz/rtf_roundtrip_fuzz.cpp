@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/richedit/rich_text.h"
+#include "rich_text.h"
 
 namespace {
 

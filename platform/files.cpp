@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "files.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "platform/os.h"
+#include "ansi.h"
+#include "os.h"
 
 namespace qv::platform {
 

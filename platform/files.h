@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/os.h"
+#include "os.h"
 
 namespace qv::platform {
 

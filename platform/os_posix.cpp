@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/os.h"
+#include "os.h"
 
 namespace qv::platform::os {
 

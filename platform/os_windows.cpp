@@ -1,7 +1,7 @@
 // clang-format off
 #include <windows.h>
 // clang-format on
-#include "platform/os_windows.h"
+#include "os_windows.h"
 
 #include <bcrypt.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/os.h"
+#include "os.h"
 
 namespace qv::platform::os {
 

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "profile.h"
 
 #include <algorithm>
 #include <functional>
@@ -7,8 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "platform/files.h"
+#include "ansi.h"
+#include "files.h"
 
 namespace qv::platform {
 

@@ -1,11 +1,11 @@
-#include "platform/unicode.h"
+#include "unicode.h"
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
-#include "platform/ansi.h"
+#include "ansi.h"
 
 namespace qv::platform {
 

@@ -1,4 +1,4 @@
-#include "reader/atalhos.h"
+#include "atalhos.h"
 
 #include <QDialogButtonBox>
 #include <QHeaderView>

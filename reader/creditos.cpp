@@ -1,12 +1,12 @@
-#include "reader/creditos.h"
+#include "creditos.h"
 
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 
-#include "vcl/application.h"
-#include "vcl/label.h"
-#include "reader/design.h"
+#include "application.h"
+#include "design.h"
+#include "label.h"
 
 namespace qv::reader {
 

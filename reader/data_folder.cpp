@@ -1,6 +1,6 @@
-#include "reader/data_folder.h"
+#include "data_folder.h"
 
-#include "platform/os.h"
+#include "os.h"
 
 namespace qv::reader {
 

@@ -1,4 +1,4 @@
-#include "reader/design.h"
+#include "design.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "reader/ir_para.h"
+#include "ir_para.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

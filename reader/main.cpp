@@ -1,4 +1,4 @@
-#include "reader/main.h"
+#include "main.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -36,25 +36,25 @@
 #include <string_view>
 #include <vector>
 
-#include "datasets/article_lookup.h"
-#include "datasets/search.h"
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/os.h"
-#include "reader/creditos.h"
-#include "reader/design.h"
-#include "reader/ir_para.h"
-#include "reader/reading_settings.h"
-#include "reader/status.h"
-#include "vcl/application.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/label.h"
-#include "vcl/message_box.h"
-#include "vcl/panel.h"
-#include "vcl/rich_edit.h"
+#include "ansi.h"
+#include "application.h"
+#include "article_lookup.h"
+#include "combo_box.h"
+#include "creditos.h"
+#include "design.h"
+#include "files.h"
+#include "find_dialog.h"
+#include "ir_para.h"
+#include "label.h"
+#include "message_box.h"
+#include "os.h"
+#include "panel.h"
+#include "reading_settings.h"
+#include "rich_edit.h"
+#include "search.h"
+#include "status.h"
+#include "topic_display.h"
+#include "topic_text.h"
 
 namespace qv::reader {
 

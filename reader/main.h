@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "platform/profile.h"
-#include "reader/atalhos.h"
-#include "reader/topic_history.h"
-#include "vcl/form.h"
+#include "atalhos.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "form.h"
+#include "profile.h"
+#include "topic_history.h"
 
 class QAction;
 class QLabel;

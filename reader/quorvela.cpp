@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "reader/data_folder.h"
-#include "reader/startup.h"
-#include "vcl/application.h"
+#include "application.h"
+#include "data_folder.h"
+#include "files.h"
+#include "startup.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "reader/reading_settings.h"
+#include "reading_settings.h"
 
 #include <QSettings>
 #include <algorithm>
 #include <array>
 
-#include "vcl/rich_edit.h"
+#include "rich_edit.h"
 
 namespace qv::reader {
 namespace {

@@ -1,12 +1,12 @@
-#include "reader/startup.h"
+#include "startup.h"
 
 #include <QApplication>
 #include <QIcon>
 
-#include "reader/creditos.h"
-#include "reader/design.h"
-#include "reader/status.h"
-#include "vcl/application.h"
+#include "application.h"
+#include "creditos.h"
+#include "design.h"
+#include "status.h"
 
 namespace qv::reader {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "reader/main.h"
+#include "main.h"
 
 namespace qv::reader {
 

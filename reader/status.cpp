@@ -1,10 +1,10 @@
-#include "reader/status.h"
+#include "status.h"
 
 #include <QProgressBar>
 
-#include "vcl/application.h"
-#include "vcl/label.h"
-#include "reader/design.h"
+#include "application.h"
+#include "design.h"
+#include "label.h"
 
 namespace qv::reader {
 

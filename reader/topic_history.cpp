@@ -1,4 +1,4 @@
-#include "reader/topic_history.h"
+#include "topic_history.h"
 
 #include <algorithm>
 

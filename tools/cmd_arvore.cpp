@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "platform/ansi.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "dataset.h"
 
 namespace qv::tools {
 

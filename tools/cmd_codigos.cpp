@@ -2,11 +2,11 @@
 #include <string>
 #include <utility>
 
-#include "datasets/catalogue.h"
-#include "platform/ansi.h"
-#include "platform/os.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "os.h"
 
 namespace qv::tools {
 

@@ -3,13 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "datasets/dataset.h"
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "platform/ansi.h"
-#include "platform/richedit/rich_text.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "dataset.h"
+#include "rich_text.h"
+#include "topic_display.h"
+#include "topic_text.h"
 
 namespace qv::tools {
 

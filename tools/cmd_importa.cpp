@@ -1,11 +1,11 @@
 #include <cstdio>
 #include <string>
 
-#include "datasets/law_import.h"
-#include "datasets/law_page.h"
-#include "platform/files.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "files.h"
+#include "law_import.h"
+#include "law_page.h"
 
 namespace qv::tools {
 
@@ -34,10 +34,10 @@ int CmdImporta(Args args) {
     std::fputs(kHelp, stderr);
     return kExitUsage;
   }
-#ifndef QV_HAS_LAW_PAGE
-  std::fputs("quorvela-dados importa: este comando não está disponível nesta versão (feita sem a libxml2)\n", stderr);
-  return kExitUnusable;
-#else
+  if (!datasets::LawPageReaderBuilt()) {
+    std::fputs("quorvela-dados importa: este comando não está disponível nesta versão (feita sem a libxml2)\n", stderr);
+    return kExitUnusable;
+  }
   const std::string pagePath(args[0]);
   const std::string sourcePath(args[1]);
   platform::FileStatus status = platform::FileStatus::kUnreadable;
@@ -77,7 +77,6 @@ int CmdImporta(Args args) {
                "repetidos resolvidos, %d blocos não reconhecidos\n",
                sourcePath.c_str(), s.articles, s.headings, s.struckDropped, s.repeatsResolved, s.unrecognised);
   return kExitOk;
-#endif
 }
 
 }  // namespace qv::tools

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "datasets/dataset_writer.h"
-#include "platform/ansi.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "dataset_writer.h"
 
 namespace qv::tools {
 

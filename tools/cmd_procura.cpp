@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 
-#include "datasets/dataset.h"
-#include "datasets/search.h"
-#include "platform/ansi.h"
-#include "platform/profile.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "dataset.h"
+#include "profile.h"
+#include "search.h"
 
 namespace qv::tools {
 

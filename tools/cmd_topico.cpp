@@ -2,11 +2,11 @@
 #include <optional>
 #include <string>
 
-#include "datasets/dataset.h"
-#include "datasets/topic_text.h"
-#include "platform/ansi.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "ansi.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "dataset.h"
+#include "topic_text.h"
 
 namespace qv::tools {
 

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/verify.h"
-#include "platform/os.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "catalogue.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "os.h"
+#include "verify.h"
 
 namespace qv::tools {
 

@@ -1,12 +1,12 @@
-#include "tools/code_folder.h"
+#include "code_folder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <utility>
 
-#include "datasets/catalogue.h"
-#include "platform/os.h"
-#include "tools/commands.h"
+#include "catalogue.h"
+#include "commands.h"
+#include "os.h"
 
 namespace qv::tools {
 

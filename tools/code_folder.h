@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "tools/commands.h"
+#include "commands.h"
 
 namespace qv::tools {
 

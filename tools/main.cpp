@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/os.h"
-#include "tools/code_folder.h"
-#include "tools/commands.h"
+#include "code_folder.h"
+#include "commands.h"
+#include "os.h"
 
 namespace {
 

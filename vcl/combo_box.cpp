@@ -1,4 +1,4 @@
-#include "vcl/combo_box.h"
+#include "combo_box.h"
 
 namespace qv::vcl {
 

@@ -1,11 +1,11 @@
-#include "vcl/find_dialog.h"
+#include "find_dialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "platform/ansi.h"
+#include "ansi.h"
 
 namespace qv::vcl {
 

@@ -1,9 +1,9 @@
-#include "vcl/form.h"
+#include "form.h"
 
 #include <QEvent>
 #include <QResizeEvent>
 
-#include "vcl/panel.h"
+#include "panel.h"
 
 namespace qv::vcl {
 

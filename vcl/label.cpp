@@ -1,4 +1,4 @@
-#include "vcl/label.h"
+#include "label.h"
 
 namespace qv::vcl {
 

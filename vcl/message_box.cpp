@@ -1,4 +1,4 @@
-#include "vcl/message_box.h"
+#include "message_box.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,4 +1,4 @@
-#include "vcl/rich_edit.h"
+#include "rich_edit.h"
 
 #include <QFontDatabase>
 #include <QScrollBar>

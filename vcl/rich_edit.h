@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/richedit/document.h"
-#include "platform/richedit/rich_text.h"
+#include "document.h"
+#include "rich_text.h"
 
 namespace qv::vcl {
 

@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "bench/gui/support/reader_window.h"
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "platform/files.h"
-#include "reader/main.h"
-#include "reader/status.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "dataset.h"
+#include "files.h"
+#include "find_dialog.h"
+#include "main.h"
+#include "reader_window.h"
+#include "status.h"
 
 namespace {
 

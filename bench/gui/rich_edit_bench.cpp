@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <string>
 
-#include "platform/richedit/document.h"
-#include "vcl/rich_edit.h"
+#include "document.h"
+#include "rich_edit.h"
 
 namespace {
 

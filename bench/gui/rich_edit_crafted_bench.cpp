@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/richedit/document.h"
-#include "vcl/rich_edit.h"
+#include "document.h"
+#include "rich_edit.h"
 
 namespace {
 

@@ -7,20 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "bench/gui/support/reader_window.h"
-#include "bench/support/generated_code.h"
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/search.h"
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/lines.h"
-#include "reader/main.h"
-#include "reader/status.h"
-#include "vcl/application.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/rich_edit.h"
+#include "ansi.h"
+#include "application.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "dataset.h"
+#include "files.h"
+#include "find_dialog.h"
+#include "generated_code.h"
+#include "lines.h"
+#include "main.h"
+#include "reader_window.h"
+#include "rich_edit.h"
+#include "search.h"
+#include "status.h"
 
 namespace {
 

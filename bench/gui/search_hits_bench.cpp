@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datasets/topic_text.h"
-#include "vcl/rich_edit.h"
+#include "rich_edit.h"
+#include "topic_text.h"
 
 namespace {
 

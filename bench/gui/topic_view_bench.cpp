@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "bench/gui/support/reader_window.h"
-#include "bench/support/generated_code.h"
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "platform/files.h"
-#include "platform/richedit/rich_text.h"
-#include "reader/main.h"
-#include "vcl/combo_box.h"
-#include "vcl/rich_edit.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "dataset.h"
+#include "files.h"
+#include "generated_code.h"
+#include "main.h"
+#include "reader_window.h"
+#include "rich_edit.h"
+#include "rich_text.h"
+#include "topic_display.h"
+#include "topic_text.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QApplication>
 #include <string>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/topic_text.h"
-#include "platform/files.h"
-#include "platform/profile.h"
-#include "vcl/rich_edit.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "files.h"
+#include "profile.h"
+#include "rich_edit.h"
+#include "topic_text.h"
 
 namespace {
 

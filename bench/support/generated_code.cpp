@@ -1,4 +1,4 @@
-#include "bench/support/generated_code.h"
+#include "generated_code.h"
 
 #include <cstdlib>
 #include <filesystem>

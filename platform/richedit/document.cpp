@@ -1,4 +1,4 @@
-#include "platform/richedit/document.h"
+#include "document.h"
 
 namespace qv::platform {
 

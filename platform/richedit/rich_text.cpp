@@ -1,13 +1,13 @@
-#include "platform/richedit/rich_text.h"
+#include "rich_text.h"
 
 #include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/richedit/unicode.h"
+#include "ansi.h"
+#include "files.h"
+#include "utf16.h"
 
 namespace qv::platform {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/richedit/document.h"
+#include "document.h"
 
 namespace qv::platform {
 

@@ -9,10 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "platform/lines.h"
-#include "platform/richedit/document.h"
-#include "platform/richedit/unicode.h"
+#include "ansi.h"
+#include "document.h"
+#include "lines.h"
+#include "utf16.h"
 
 namespace qv::platform {
 namespace {

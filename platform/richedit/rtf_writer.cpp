@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/richedit/document.h"
-#include "platform/richedit/unicode.h"
+#include "document.h"
+#include "utf16.h"
 
 namespace qv::platform {
 namespace {

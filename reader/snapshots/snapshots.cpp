@@ -13,13 +13,13 @@
 #include <cstdio>
 #include <utility>
 
-#include "platform/files.h"
-#include "vcl/application.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "reader/creditos.h"
-#include "reader/startup.h"
-#include "reader/status.h"
+#include "application.h"
+#include "combo_box.h"
+#include "creditos.h"
+#include "files.h"
+#include "find_dialog.h"
+#include "startup.h"
+#include "status.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "datasets/article_lookup.h"
+#include "article_lookup.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/profile.h"
-#include "tests/support/temp_dir.h"
+#include "profile.h"
+#include "temp_dir.h"
 
 namespace qv::datasets {
 namespace {

@@ -1,4 +1,4 @@
-#include "datasets/catalogue.h"
+#include "catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "tests/support/library.h"
-#include "tests/support/temp_dir.h"
+#include "ansi.h"
+#include "library.h"
+#include "temp_dir.h"
 
 namespace qv::datasets {
 namespace {

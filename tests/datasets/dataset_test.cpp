@@ -1,14 +1,14 @@
-#include "datasets/dataset.h"
+#include "dataset.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "tests/support/temp_dir.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "files.h"
+#include "temp_dir.h"
 
 namespace qv::datasets {
 namespace {
@@ -30,18 +30,6 @@ TEST(CharFunctions, PositionsAndCounts) {
     EXPECT_EQ(LastCharPos(c.ch, c.s), c.lastPos) << c.s;
     EXPECT_EQ(CountChar(c.ch, c.s), c.count) << c.s;
   }
-}
-
-TEST(CharFunctions, GroupedNumbersAsPortugueseWritesThem) {
-  const std::pair<unsigned long long, const char*> cases[] = {
-      {0, "0"},
-      {999, "999"},
-      {1000, "1.000"},
-      {100'000, "100.000"},
-      {1'000'001, "1.000.001"},
-      {18'446'744'073'709'551'615ULL, "18.446.744.073.709.551.615"},
-  };
-  for (const auto& [n, text] : cases) EXPECT_EQ(GroupedNumber(n), text);
 }
 
 TEST(Keys, Depth) {

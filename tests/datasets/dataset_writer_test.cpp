@@ -1,4 +1,4 @@
-#include "datasets/dataset_writer.h"
+#include "dataset_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "datasets/search.h"
-#include "datasets/topic_display.h"
-#include "datasets/topic_text.h"
-#include "datasets/verify.h"
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/lines.h"
-#include "platform/richedit/rich_text.h"
-#include "tests/support/temp_dir.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "files.h"
+#include "lines.h"
+#include "rich_text.h"
+#include "search.h"
+#include "temp_dir.h"
+#include "topic_display.h"
+#include "topic_text.h"
+#include "verify.h"
 
 namespace qv::datasets {
 namespace {

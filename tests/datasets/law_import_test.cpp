@@ -1,11 +1,11 @@
-#include "datasets/law_import.h"
+#include "law_import.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "datasets/law_markdown.h"
+#include "law_markdown.h"
 
 namespace qv::datasets {
 namespace {

@@ -1,4 +1,4 @@
-#include "datasets/law_page.h"
+#include "law_page.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "files.h"
 
 namespace qv::datasets {
 namespace {

@@ -1,12 +1,12 @@
-#include "datasets/law_volumes.h"
+#include "law_volumes.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "datasets/dataset_writer.h"
-#include "datasets/law_markdown.h"
+#include "dataset_writer.h"
+#include "law_markdown.h"
 
 namespace qv::datasets {
 namespace {

@@ -1,4 +1,4 @@
-#include "datasets/search.h"
+#include "search.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/lines.h"
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "ansi.h"
+#include "files.h"
+#include "lines.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace qv::datasets {
 namespace {

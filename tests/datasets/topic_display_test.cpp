@@ -1,4 +1,4 @@
-#include "datasets/topic_display.h"
+#include "topic_display.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "datasets/topic_text.h"
-#include "platform/richedit/document.h"
-#include "tests/support/random_rtf.h"
+#include "document.h"
+#include "random_rtf.h"
+#include "topic_text.h"
 
 namespace qv::datasets {
 namespace {

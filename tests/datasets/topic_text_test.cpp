@@ -1,4 +1,4 @@
-#include "datasets/topic_text.h"
+#include "topic_text.h"
 
 #include <gtest/gtest.h>
 

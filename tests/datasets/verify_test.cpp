@@ -1,4 +1,4 @@
-#include "datasets/verify.h"
+#include "verify.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "datasets/dataset.h"
-#include "datasets/topic_text.h"
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "dataset.h"
+#include "system.h"
+#include "temp_dir.h"
+#include "topic_text.h"
 
 namespace qv::datasets {
 namespace {

@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "reader/data_folder.h"
+#include "data_folder.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/ansi.h"
+#include "ansi.h"
 
 #include <gtest/gtest.h>
 

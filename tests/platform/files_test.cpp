@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "files.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace qv::platform {
 namespace {

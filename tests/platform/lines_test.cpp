@@ -1,4 +1,4 @@
-#include "platform/lines.h"
+#include "lines.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The operating-system seam, as every system must give it.
 
-#include "platform/os.h"
+#include "os.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace qv::platform::os {
 namespace {

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/os.h"
-#include "tests/support/temp_dir.h"
+#include "os.h"
+#include "temp_dir.h"
 
 namespace qv::platform::os {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "profile.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "files.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace qv::platform {
 namespace {

@@ -11,12 +11,12 @@
 #include <unistd.h>
 #endif
 
-#include "platform/ansi.h"
-#include "platform/files.h"
-#include "platform/richedit/rich_text.h"
-#include "tests/support/run_program.h"
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "ansi.h"
+#include "files.h"
+#include "rich_text.h"
+#include "run_program.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace qv::platform {
 namespace {

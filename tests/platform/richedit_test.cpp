@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/richedit/document.h"
-#include "platform/richedit/rich_text.h"
-#include "tests/support/random_rtf.h"
-#include "tests/support/temp_dir.h"
+#include "document.h"
+#include "files.h"
+#include "random_rtf.h"
+#include "rich_text.h"
+#include "temp_dir.h"
 
 namespace qv::platform {
 namespace {

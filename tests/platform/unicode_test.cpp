@@ -1,10 +1,10 @@
-#include "platform/unicode.h"
+#include "unicode.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/ansi.h"
+#include "ansi.h"
 
 namespace qv::platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "reader/creditos.h"
+#include "creditos.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "vcl/label.h"
+#include "label.h"
 
 namespace qv::reader {
 namespace {

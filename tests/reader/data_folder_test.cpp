@@ -1,4 +1,4 @@
-#include "reader/data_folder.h"
+#include "data_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

@@ -1,6 +1,6 @@
 // The reader started on the bundled library, as a person gets it.
 
-#include "tests/support/library.h"
+#include "library.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "datasets/dataset.h"
-#include "platform/ansi.h"
-#include "reader/main.h"
-#include "reader/status.h"
-#include "tests/reader/main_probe.h"
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/rich_edit.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "dataset.h"
+#include "find_dialog.h"
+#include "main.h"
+#include "main_probe.h"
+#include "modal_helpers.h"
+#include "rich_edit.h"
+#include "status.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "datasets/catalogue.h"
-#include "platform/profile.h"
-#include "tests/support/temp_dir.h"
-#include "vcl/combo_box.h"
-#include "reader/main.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "main.h"
+#include "profile.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/label.h"
-#include "vcl/panel.h"
-#include "vcl/rich_edit.h"
-#include "reader/creditos.h"
-#include "reader/main.h"
+#include "combo_box.h"
+#include "creditos.h"
+#include "find_dialog.h"
+#include "label.h"
+#include "main.h"
+#include "modal_helpers.h"
+#include "panel.h"
+#include "rich_edit.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

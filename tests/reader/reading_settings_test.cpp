@@ -1,4 +1,4 @@
-#include "reader/reading_settings.h"
+#include "reading_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

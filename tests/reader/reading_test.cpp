@@ -23,19 +23,19 @@
 #include <string>
 #include <vector>
 
-#include "platform/ansi.h"
-#include "reader/ir_para.h"
-#include "reader/main.h"
-#include "reader/status.h"
-#include "tests/reader/main_probe.h"
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/label.h"
-#include "vcl/panel.h"
-#include "vcl/rich_edit.h"
+#include "ansi.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "ir_para.h"
+#include "label.h"
+#include "main.h"
+#include "main_probe.h"
+#include "modal_helpers.h"
+#include "panel.h"
+#include "rich_edit.h"
+#include "run_program.h"
+#include "status.h"
+#include "temp_dir.h"
 
 // Failures show the text, not its bytes.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/profile.h"
-#include "platform/richedit/document.h"
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
-#include "tests/reader/main_probe.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/label.h"
-#include "vcl/panel.h"
-#include "vcl/rich_edit.h"
-#include "reader/main.h"
-#include "reader/status.h"
+#include "combo_box.h"
+#include "document.h"
+#include "files.h"
+#include "find_dialog.h"
+#include "label.h"
+#include "main.h"
+#include "main_probe.h"
+#include "modal_helpers.h"
+#include "panel.h"
+#include "profile.h"
+#include "rich_edit.h"
+#include "run_program.h"
+#include "status.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/temp_dir.h"
-#include "tests/reader/main_probe.h"
-#include "vcl/combo_box.h"
-#include "vcl/find_dialog.h"
-#include "vcl/rich_edit.h"
-#include "reader/main.h"
-#include "reader/status.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "main.h"
+#include "main_probe.h"
+#include "rich_edit.h"
+#include "status.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

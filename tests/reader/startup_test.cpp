@@ -1,4 +1,4 @@
-#include "reader/startup.h"
+#include "startup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,13 @@
 #include <optional>
 #include <string>
 
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "vcl/combo_box.h"
-#include "vcl/label.h"
-#include "reader/creditos.h"
-#include "reader/data_folder.h"
-#include "reader/status.h"
+#include "combo_box.h"
+#include "creditos.h"
+#include "data_folder.h"
+#include "label.h"
+#include "modal_helpers.h"
+#include "status.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

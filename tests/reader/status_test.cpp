@@ -1,4 +1,4 @@
-#include "reader/status.h"
+#include "status.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QTest>
 
-#include "vcl/label.h"
+#include "label.h"
 
 namespace qv::reader {
 namespace {

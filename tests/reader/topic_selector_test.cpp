@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "tests/reader/main_probe.h"
-#include "vcl/combo_box.h"
-#include "vcl/label.h"
-#include "vcl/panel.h"
-#include "vcl/rich_edit.h"
-#include "reader/main.h"
+#include "combo_box.h"
+#include "label.h"
+#include "main.h"
+#include "main_probe.h"
+#include "modal_helpers.h"
+#include "panel.h"
+#include "rich_edit.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/richedit/document.h"
-#include "tests/support/qt/modal_helpers.h"
-#include "tests/support/temp_dir.h"
-#include "tests/reader/main_probe.h"
-#include "vcl/find_dialog.h"
-#include "vcl/rich_edit.h"
-#include "reader/main.h"
-#include "reader/startup.h"
+#include "document.h"
+#include "find_dialog.h"
+#include "main.h"
+#include "main_probe.h"
+#include "modal_helpers.h"
+#include "rich_edit.h"
+#include "startup.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

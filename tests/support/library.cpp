@@ -1,8 +1,8 @@
-#include "tests/support/library.h"
+#include "library.h"
 
 #include <optional>
 
-#include "platform/files.h"
+#include "files.h"
 
 namespace qv::test {
 

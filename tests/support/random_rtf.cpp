@@ -1,4 +1,4 @@
-#include "tests/support/random_rtf.h"
+#include "random_rtf.h"
 
 #include <array>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "tests/support/run_program.h"
+#include "run_program.h"
 
 namespace qv::test {
 

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <time.h>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 extern char** environ;
 

@@ -4,9 +4,9 @@
 
 #include <optional>
 
-#include "platform/os_windows.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "os_windows.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace qv::test {
 

@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "tests/support/system.h"
+#include "system.h"
 
 namespace qv::test {
 

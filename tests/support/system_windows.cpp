@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "platform/os_windows.h"
-#include "tests/support/system.h"
+#include "os_windows.h"
+#include "system.h"
 
 namespace qv::test {
 

@@ -1,4 +1,4 @@
-#include "tests/support/temp_dir.h"
+#include "temp_dir.h"
 
 #include <filesystem>
 #include <fstream>

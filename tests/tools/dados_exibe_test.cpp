@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/richedit/rich_text.h"
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "rich_text.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 

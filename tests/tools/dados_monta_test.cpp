@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/system.h"
-#include "tests/support/temp_dir.h"
+#include "run_program.h"
+#include "system.h"
+#include "temp_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
+#include "run_program.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/run_program.h"
-#include "tests/support/temp_dir.h"
+#include "run_program.h"
+#include "temp_dir.h"
 
 namespace {
 

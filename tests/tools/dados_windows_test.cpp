@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "tests/support/run_program.h"
+#include "run_program.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vcl/application.h"
+#include "application.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

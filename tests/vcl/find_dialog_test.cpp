@@ -1,4 +1,4 @@
-#include "vcl/find_dialog.h"
+#include "find_dialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "vcl/message_box.h"
+#include "message_box.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
-#include "tests/support/qt/modal_helpers.h"
+#include "modal_helpers.h"
 
 namespace qv::vcl {
 namespace {

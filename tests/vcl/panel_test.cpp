@@ -1,4 +1,4 @@
-#include "vcl/panel.h"
+#include "panel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vcl/rich_edit.h"
+#include "rich_edit.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "tests/support/temp_dir.h"
+#include "temp_dir.h"
 
 namespace qv::vcl {
 namespace {

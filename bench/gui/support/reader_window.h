@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "datasets/catalogue.h"
-#include "platform/files.h"
-#include "reader/main.h"
-#include "reader/status.h"
-#include "vcl/combo_box.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "files.h"
+#include "main.h"
+#include "status.h"
 
 namespace qv::bench {
 

@@ -1,4 +1,4 @@
-#include "tests/support/qt/modal_helpers.h"
+#include "modal_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>

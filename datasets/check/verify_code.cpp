@@ -1,0 +1,714 @@
+// The check of one code's four files against what the reader does with them.
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "ansi.h"
+#include "dataset.h"
+#include "files.h"
+#include "key_hash.h"
+#include "lines.h"
+#include "numbers.h"
+#include "profile.h"
+#include "search.h"
+#include "verify.h"
+#include "verify_report.h"
+
+namespace qv::datasets::verify {
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kMaxTopicDocument = 100'000;
+constexpr std::size_t kListedKeys = 10;
+
+bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
+
+// A key of the index as the reader can look it up: its first line, with a title.
+struct IndexKey {
+  std::string key;     // as written, without surrounding blanks
+  std::string folded;  // as lookups compare it
+  bool valid = false;  // spelled as the reader composes keys
+};
+
+// A topic that the topic lists reach, in the order of the tree (pre-order).
+struct Topic {
+  std::string key;
+  int depth = 0;
+  int childEnd = 0;            // number of the first child missing; 0 when children are never looked for
+  int firstMarker = -1;        // the first "[" at which "[" + key occurs
+  int chainBest = -1;          // how many "-1" the reader's descent adds to the key
+  int chainMarker = -1;        // where the deepest key of that descent first occurs
+  int ownMarker = -1;          // the first marker of exactly this key
+  bool hasSearchText = false;  // some searchable line of the search text leads to it
+  bool Leaf() const { return childEnd <= 1; }
+};
+
+// One "[" of the data text and the run of key characters after it.
+// Positions fit in 32 bits: the reader's text is at most 1,000,001 bytes.
+struct Marker {
+  std::uint32_t at = 0;
+  std::uint32_t runLength = 0;
+  std::uint32_t line = 0;
+  int braceLow = 0;    // lowest group depth within the text after the run, up to the next "["
+  int braceFinal = 0;  // group depth at its end
+};
+
+struct Code {
+  std::string folder;
+  std::string base;
+  std::string idxFile, hdrFile, datFile, prcFile;
+  DataSet dataSet;
+  KeyHash hash;
+  std::vector<IndexKey> keys;
+  std::unordered_map<std::string, std::size_t> keysByFolded;
+  std::unordered_map<std::string_view, std::size_t> validKeys;  // valid keys by `key`
+  std::vector<Topic> topics;
+  std::unordered_map<std::string_view, std::size_t> topicsByKey;
+  std::unordered_map<std::uint64_t, std::size_t> topicsByHash;
+  std::size_t longestTopicKey = 0;
+  int rootChildEnd = 1;
+  std::size_t headerChars = 0;
+  std::string_view dataText;  // as the reader holds it
+  std::vector<Marker> markers;
+};
+
+std::string CodeFile(const Code& code, std::string_view extension) {
+  return CodeFilePathInFolder(code.folder, code.base, extension);
+}
+
+std::string Parent(std::string_view key) {
+  const int dash = LastCharPos('-', key);
+  return std::string(key.substr(0, dash > 0 ? static_cast<std::size_t>(dash - 1) : 0));
+}
+
+std::size_t LineOf(std::string_view text, std::size_t at) {
+  return 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+}
+
+std::string KeyList(const std::vector<std::string>& keys, std::size_t total) {
+  std::string list;
+  for (const std::string& key : keys) {
+    if (!list.empty()) list += ", ";
+    list += ShownCut(key);
+  }
+  if (total > keys.size()) list += " e mais " + platform::GroupedNumber(total - keys.size());
+  return list;
+}
+
+// A file's head with the state reported; nothing more is checked of a file that is not there.
+bool ReadHead(const std::string& path, const std::string& file, std::size_t cap, Report& report,
+              platform::FileHead& head) {
+  head = platform::ReadFileHead(path, cap);
+  if (head.status == platform::FileStatus::kOk) return true;
+  report.Add("arquivo", file, "", [&] { return platform::FileStatusText(head.status) + ": o leitor o vê vazio"; });
+  return false;
+}
+
+// The text that ReadWholeFile yields of the head, with its zero byte and its size reported.
+std::string_view ReaderText(const platform::FileHead& head, const std::string& file, Report& report, const char* lost) {
+  std::string_view raw = head.bytes;
+  const std::size_t limit = std::min<std::size_t>(raw.size(), platform::kMaxWholeFileBytes);
+  const std::size_t zero = raw.substr(0, limit).find('\0');
+  if (zero != std::string_view::npos) {
+    report.Add(
+        "zero", file, [&] { return std::string("linha " + platform::GroupedNumber(LineOf(raw, zero))); },
+        [&] {
+          return std::string("byte zero depois de " + platform::GroupedNumber(zero) +
+                             " bytes: o leitor não vê nada depois dele" + lost);
+        });
+    return raw.substr(0, zero);
+  }
+  if (head.size > platform::kMaxWholeFileBytes) {
+    report.Add("tamanho", file, "", [&] {
+      return std::string("tem " + platform::GroupedNumber(head.size) + " bytes, mais que " +
+                         platform::GroupedNumber(platform::kMaxWholeFileBytes) +
+                         ": o leitor não vê o que passa do limite (linha " +
+                         platform::GroupedNumber(LineOf(raw, limit)) + ")" + lost);
+    });
+  }
+  return raw.substr(0, limit);
+}
+
+// ---- Topic index ----
+
+struct LostTopics {
+  std::vector<std::string> keys;  // the first kListedKeys
+  std::size_t count = 0;
+};
+
+// The topics of the index's first [indice] section whose lines stand after `zero`, where the
+// reader does not look, and that it does not find before it either.
+LostTopics IndexTopicsAfter(const Code& code, std::string_view text, std::size_t zero) {
+  LostTopics lost;
+  int indexSections = 0;
+  bool inIndex = false;
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) {
+    const bool after = static_cast<std::size_t>(line.data() - text.data()) > zero;
+    line = platform::TrimIniBlanks(line);
+    if (line.starts_with('[')) {
+      const std::size_t close = line.find(']');
+      inIndex = close != std::string_view::npos &&
+                platform::UpperCase1252(platform::TrimIniBlanks(line.substr(1, close - 1))) == "INDICE" &&
+                ++indexSections == 1;
+      continue;
+    }
+    if (!after || !inIndex || line.starts_with(';')) continue;
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos) continue;
+    const std::string_view key = platform::TrimIniBlanks(line.substr(0, equals));
+    if (!IsTopicKey(key) || platform::TrimIniBlanks(line.substr(equals + 1)).empty()) continue;
+    if (!TopicTitle(code.dataSet, key).empty()) continue;
+    if (lost.keys.size() < kListedKeys) lost.keys.emplace_back(key);
+    ++lost.count;
+  }
+  return lost;
+}
+
+void CheckIndex(Code& code, Report& report) {
+  const std::string& file = code.idxFile;
+  const std::string path = CodeFile(code, ".idx");
+  platform::FileHead head;
+  if (!ReadHead(path, file, kVerifyReadCap, report, head)) return;
+  if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
+    const LostTopics lost = IndexTopicsAfter(code, head.bytes, zero);
+    report.Add(
+        "zero", file, [&] { return std::string("linha " + platform::GroupedNumber(LineOf(head.bytes, zero))); },
+        [&] {
+          return std::string("byte zero: o leitor não lê nada do índice depois dele") +
+                 (lost.count > 0 ? "; tópicos que ficam de fora: " + KeyList(lost.keys, lost.count) : std::string());
+        });
+  }
+
+  const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries("indice");
+  if (section.sections == 0) {
+    report.Add("secao", file, "", "não há seção [indice]: o código não tem tópico algum");
+    return;
+  }
+  if (section.sections > 1) {
+    report.Add("secao", file, "", [&] {
+      return std::string("há " + platform::GroupedNumber(section.sections) +
+                         " seções [indice]: só a primeira é lida, as outras são ignoradas");
+    });
+  }
+  for (const platform::IniFile::Entry& entry : section.entries) {
+    const bool valid = IsTopicKey(entry.key);
+    const auto line = [&entry] { return "linha " + platform::GroupedNumber(entry.line); };
+    if (entry.shadowed) {
+      report.Add("repetida", file, line,
+                 [&] { return std::string("a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida"); });
+      continue;
+    }
+    if (!valid) {
+      report.Add("chave", file, line, [&] {
+        return std::string("a chave «" + ShownCut(entry.key) +
+                           "» nunca é lida: uma chave de tópico é feita de números positivos sem zeros à esquerda, "
+                           "ligados por \"-\", sem brancos");
+      });
+    }
+    if (entry.value.empty()) {
+      if (valid) {
+        report.Add(
+            "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
+            "título vazio: o leitor o toma por ausente");
+      }
+      continue;
+    }
+    if (valid && entry.valueChars > entry.value.size()) {
+      report.Add(
+          "titulo", file, [&] { return std::string("tópico " + Shown(entry.key)); },
+          [&] {
+            return std::string("título de " + platform::GroupedNumber(entry.valueChars) +
+                               " caracteres: o leitor lê só os primeiros " +
+                               platform::GroupedNumber(entry.value.size()));
+          });
+    }
+    IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
+    code.keysByFolded.emplace(key.folded, code.keys.size());
+    code.keys.push_back(std::move(key));
+  }
+  for (std::size_t i = 0; i < code.keys.size(); ++i) {
+    if (code.keys[i].valid) code.validKeys.emplace(code.keys[i].key, i);
+  }
+}
+
+// The topics that the lists reach, walked as the reader lists them: every child of a reached
+// topic, in order, up to the first number without a title, and no deeper than 31 levels.
+void WalkTopics(Code& code) {
+  struct Frame {
+    std::size_t topic;  // kNone for the root
+    int next;
+  };
+  std::vector<Frame> stack{{kNone, 1}};
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    const bool root = frame.topic == kNone;
+    const int depth = root ? 0 : code.topics[frame.topic].depth;
+    if (depth >= kMaxLevels) {
+      stack.pop_back();
+      continue;
+    }
+    std::string key = ChildKey(root ? std::string_view() : std::string_view(code.topics[frame.topic].key), frame.next);
+    if (frame.next == INT32_MAX || TopicTitle(code.dataSet, key).empty()) {
+      (root ? code.rootChildEnd : code.topics[frame.topic].childEnd) = frame.next;
+      stack.pop_back();
+      continue;
+    }
+    ++frame.next;
+    code.topics.push_back(Topic{std::move(key), depth + 1});
+    stack.push_back({code.topics.size() - 1, 1});
+  }
+  for (std::size_t i = 0; i < code.topics.size(); ++i) {
+    const std::string& key = code.topics[i].key;
+    code.topicsByKey.emplace(key, i);
+    code.topicsByHash.emplace(code.hash.Of(key), i);
+    code.longestTopicKey = std::max(code.longestTopicKey, key.size());
+  }
+}
+
+void CheckReach(const Code& code, Report& report) {
+  for (const IndexKey& key : code.keys) {
+    if (!key.valid || code.topicsByKey.contains(key.key)) continue;
+    const auto place = [&key] { return "tópico " + Shown(key.key); };
+    const int depth = CountChar('-', key.key) + 1;
+    if (depth > kMaxLevels) {
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("tem " + platform::GroupedNumber(static_cast<unsigned long long>(depth)) +
+                           " componentes, mais que 31: as listas de tópicos não chegam a ele");
+      });
+      continue;
+    }
+    const std::string parent = Parent(key.key);
+    std::string missing;
+    if (parent.empty()) {
+      missing = std::to_string(code.rootChildEnd);
+    } else if (const auto reached = code.topicsByKey.find(parent); reached != code.topicsByKey.end()) {
+      missing = ChildKey(parent, code.topics[reached->second].childEnd);
+    } else if (code.validKeys.contains(parent)) {
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("o tópico pai " + Shown(parent) + " também não é alcançado: as listas não chegam a ele");
+      });
+      continue;
+    } else {
+      report.Add("alcance", code.idxFile, place, [&] {
+        return std::string("falta o tópico pai " + Shown(parent) + ": as listas de tópicos não chegam a ele");
+      });
+      continue;
+    }
+    report.Add("alcance", code.idxFile, place, [&] {
+      return std::string("falta o tópico " + Shown(missing) +
+                         ", que vem antes dele: a lista dos irmãos para ali e não chega a ele");
+    });
+  }
+}
+
+// ---- Header ----
+
+// Walks groups as RTF nests them: "\" takes the next character with it, so "\{" and "\}" are text.
+template <typename OnDepth>
+void WalkBraces(std::string_view text, OnDepth onDepth) {
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\\') {
+      ++i;
+    } else if (c == '{') {
+      onDepth(++depth, i);
+    } else if (c == '}') {
+      onDepth(--depth, i);
+    }
+  }
+}
+
+void CheckHeader(Code& code, Report& report) {
+  const std::string& file = code.hdrFile;
+  platform::FileHead head;
+  if (!ReadHead(CodeFile(code, ".hdr"), file, kVerifyReadCap, report, head)) return;
+  const std::string_view text = ReaderText(head, file, report, "");
+  code.headerChars = text.size();
+  if (!text.starts_with("{\\rtf")) {
+    report.Add("rtf", file, "", "não começa um documento RTF: os primeiros caracteres devem ser «{\\rtf»");
+  }
+  // The font table: the group that begins with "{\fonttbl", up to the brace that closes it.
+  const std::size_t table = text.find("{\\fonttbl");
+  bool fontZero = false;
+  if (table != std::string_view::npos) {
+    std::size_t tableEnd = text.size();
+    bool closed = false;
+    WalkBraces(text.substr(table), [&](int depth, std::size_t at) {
+      if (!closed && depth == 0) {
+        closed = true;
+        tableEnd = table + at;
+      }
+    });
+    const std::string_view fonts = text.substr(table, tableEnd - table);
+    for (std::size_t at = fonts.find("\\f0"); at != std::string_view::npos; at = fonts.find("\\f0", at + 1)) {
+      if (at + 3 >= fonts.size() || !(fonts[at + 3] >= '0' && fonts[at + 3] <= '9')) {
+        fontZero = true;
+        break;
+      }
+    }
+  }
+  if (!fontZero) {
+    report.Add("fonte", file, "", [&] {
+      return std::string(table == std::string_view::npos
+                             ? "não tem tabela de fontes ({\\fonttbl): falta a fonte 0 que o texto de erro usa"
+                             : "a tabela de fontes não define a fonte 0 (\\f0) que o texto de erro usa");
+    });
+  }
+  int low = 0;
+  int final = 0;
+  WalkBraces(text, [&](int depth, std::size_t) {
+    low = std::min(low, depth);
+    final = depth;
+  });
+  if (low < 0 || final != 1) {
+    report.Add("grupos", file, "", [&] {
+      if (low < 0) return std::string("fecha com «}» um grupo que não abriu: o documento acaba ali");
+      if (final < 1) {
+        return std::string("fecha o grupo do documento, ou não o abre: o texto dos tópicos fica fora dele");
+      }
+      return "deixa " + platform::GroupedNumber(static_cast<unsigned long long>(final)) +
+             " grupos abertos: só o do documento deve ficar aberto, para o «}» final o fechar";
+    });
+  }
+}
+
+// ---- Data text ----
+
+// One pass over the data text: every "[" and its run of key characters; for every reached
+// topic the first "[" at which "[" + key occurs (any prefix of a run ending in a digit), and
+// how far the reader's descent along "-1" goes from it.
+void ScanMarkers(Code& code) {
+  const std::string_view text = code.dataText;
+  std::vector<int> ones;
+  std::size_t line = 1;
+  std::size_t lineAt = 0;
+  for (std::size_t at = text.find('['); at != std::string_view::npos; at = text.find('[', at + 1)) {
+    line += static_cast<std::size_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(lineAt),
+                                                text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
+    lineAt = at;
+    std::size_t end = at + 1;
+    while (end < text.size() && IsKeyChar(text[end])) ++end;
+    const std::string_view run = text.substr(at + 1, end - at - 1);
+    const int index = static_cast<int>(code.markers.size());
+    code.markers.push_back(Marker{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(run.size()),
+                                  static_cast<std::uint32_t>(line)});
+    if (const auto owner = code.topicsByKey.find(run); owner != code.topicsByKey.end()) {
+      if (code.topics[owner->second].ownMarker < 0) code.topics[owner->second].ownMarker = index;
+    }
+
+    // ones[i]: how many "-1" follow one another from run[i] on.
+    const std::size_t reach = std::min(run.size(), code.longestTopicKey);
+    if (reach == 0) continue;
+    ones.assign(run.size() + 2, 0);
+    for (std::size_t i = run.size(); i-- > 0;) {
+      if (run[i] == '-' && i + 1 < run.size() && run[i + 1] == '1') ones[i] = 1 + ones[i + 2];
+    }
+    KeyHash::State state;
+    for (std::size_t i = 0; i < reach; ++i) {
+      state = code.hash.Next(state, run[i]);
+      if (run[i] == '-') continue;
+      const auto found = code.topicsByHash.find(KeyHash::Key(state));
+      if (found == code.topicsByHash.end()) continue;
+      Topic& topic = code.topics[found->second];
+      if (topic.firstMarker < 0) {
+        if (topic.key != run.substr(0, i + 1)) continue;
+        topic.firstMarker = index;
+      }
+      const int chain = ones[i + 1];
+      if (chain > topic.chainBest) {
+        topic.chainBest = chain;
+        topic.chainMarker = index;
+      }
+    }
+  }
+  for (std::size_t i = 0; i < code.markers.size(); ++i) {
+    Marker& marker = code.markers[i];
+    const std::size_t from = marker.at + 1 + marker.runLength;
+    const std::size_t to = i + 1 < code.markers.size() ? code.markers[i + 1].at : text.size();
+    WalkBraces(text.substr(from, to - from), [&marker](int depth, std::size_t) {
+      marker.braceLow = std::min(marker.braceLow, depth);
+      marker.braceFinal = depth;
+    });
+  }
+}
+
+std::string_view Run(const Code& code, const Marker& marker) {
+  return code.dataText.substr(marker.at + 1, marker.runLength);
+}
+
+void CheckMarkers(const Code& code, Report& report) {
+  const std::string& file = code.datFile;
+  for (std::size_t i = 0; i < code.markers.size(); ++i) {
+    const Marker& marker = code.markers[i];
+    const std::string_view run = Run(code, marker);
+    const auto line = [&marker] { return "linha " + platform::GroupedNumber(marker.line); };
+    if (!IsTopicKey(run)) {
+      report.Add("colchete", file, line, [&] {
+        return std::string("um «[» que não abre marcador de tópico (em «" +
+                           ShownCut(code.dataText.substr(marker.at, marker.runLength + 12), 24) +
+                           "»): o texto do tópico anterior acaba aqui");
+      });
+      continue;
+    }
+    if (const auto topic = code.topicsByKey.find(run); topic != code.topicsByKey.end()) {
+      const Topic& owner = code.topics[topic->second];
+      if (owner.ownMarker != static_cast<int>(i)) {
+        report.Add("repetido", file, line, [&] {
+          return std::string("o marcador [" + ShownCut(run) + " se repete (o primeiro está na linha " +
+                             platform::GroupedNumber(code.markers[static_cast<std::size_t>(owner.ownMarker)].line) +
+                             "): o texto deste nunca é mostrado");
+        });
+      }
+      continue;
+    }
+    if (code.validKeys.contains(run)) continue;  // reported as out of reach
+    report.Add("marcador", file, line,
+               [&] { return std::string("marcador [" + ShownCut(run) + " de uma chave que o índice não tem"); });
+  }
+}
+
+// What the reader shows for each topic without children, against its own marker's text.
+template <typename LostNote>
+void CheckDisplays(const Code& code, LostNote lostNote, Report& report) {
+  const std::string& file = code.datFile;
+  const auto markerText = [&code](int index) {
+    return "«[" + ShownCut(Run(code, code.markers[static_cast<std::size_t>(index)])) + "»";
+  };
+  for (const Topic& topic : code.topics) {
+    if (!topic.Leaf()) continue;
+    const auto place = [&topic] { return "tópico " + Shown(topic.key); };
+    const auto marker = [&topic] { return "«[" + ShownCut(topic.key) + "»"; };
+    if (topic.firstMarker < 0) {
+      std::string text = "não tem marcador " + marker() + lostNote(topic);
+      const std::string parent = Parent(topic.key);
+      const auto reached = code.topicsByKey.find(parent);
+      const int parentMarker = reached == code.topicsByKey.end() ? -1 : code.topics[reached->second].firstMarker;
+      if (parentMarker >= 0) {
+        text += ": o leitor mostra em seu lugar o texto que segue o primeiro «[" + Shown(parent) + "», em " +
+                markerText(parentMarker);
+      } else {
+        text += ": o leitor mostra o documento de erro";
+      }
+      report.Add("exibe", file, place, [&] { return std::string(text); });
+      continue;
+    }
+    if (topic.chainBest > 0) {
+      report.Add("exibe", file, place, [&] {
+        return std::string("o índice não tem o tópico " + Shown(topic.key) + "-1, mas o texto de dados tem " +
+                           markerText(topic.chainMarker) + ": o leitor desce até ele e mostra o texto dele");
+      });
+      continue;
+    }
+    const Marker& first = code.markers[static_cast<std::size_t>(topic.firstMarker)];
+    if (first.runLength != topic.key.size()) {
+      report.Add("exibe", file, place, [&] {
+        return std::string("o primeiro " + marker() + " do texto de dados está em " + markerText(topic.firstMarker) +
+                           " (linha " + platform::GroupedNumber(first.line) +
+                           "): o leitor mostra o texto dele em lugar do seu");
+      });
+      continue;
+    }
+    if (first.braceLow < 0 || first.braceFinal != 0) {
+      report.Add("chaves", file, place, [&] {
+        return std::string(first.braceLow < 0
+                               ? std::string("o texto fecha com «}» um grupo que não abriu: corta o documento")
+                               : "o texto deixa " +
+                                     platform::GroupedNumber(static_cast<unsigned long long>(first.braceFinal)) +
+                                     " grupos «{» sem fechar");
+      });
+    }
+    const std::size_t next = static_cast<std::size_t>(topic.firstMarker) + 1 < code.markers.size()
+                                 ? code.markers[static_cast<std::size_t>(topic.firstMarker) + 1].at
+                                 : code.dataText.size();
+    const std::size_t document = code.headerChars + (next - first.at - 1 - first.runLength) + 1;
+    if (document > kMaxTopicDocument) {
+      report.Add("documento", file, place, [&] {
+        return std::string("o documento do tópico teria " + platform::GroupedNumber(document) +
+                           " caracteres, mais que " + platform::GroupedNumber(kMaxTopicDocument) +
+                           ": o leitor não o mostra inteiro");
+      });
+    }
+  }
+}
+
+void CheckData(Code& code, Report& report) {
+  const std::string& file = code.datFile;
+  platform::FileHead head;
+  if (!ReadHead(CodeFile(code, ".dat"), file, kVerifyReadCap, report, head)) return;
+  const std::string_view raw = head.bytes;
+  const std::size_t limit = std::min<std::size_t>(raw.size(), platform::kMaxWholeFileBytes);
+  const std::size_t zero = raw.substr(0, limit).find('\0');
+  const std::size_t cut = zero == std::string_view::npos ? limit : zero;
+  code.dataText = raw.substr(0, cut);
+  ScanMarkers(code);
+
+  // The topics whose own markers stand only where the reader does not look.
+  std::vector<std::string> lostKeys;
+  std::unordered_map<std::string_view, bool> lost;
+  for (std::size_t at = raw.find('[', cut); at != std::string_view::npos; at = raw.find('[', at + 1)) {
+    std::size_t end = at + 1;
+    while (end < raw.size() && IsKeyChar(raw[end])) ++end;
+    const std::string_view run = raw.substr(at + 1, end - at - 1);
+    const auto topic = code.topicsByKey.find(run);
+    if (topic == code.topicsByKey.end() || code.topics[topic->second].ownMarker >= 0) continue;
+    if (!lost.emplace(run, true).second) continue;
+    if (lostKeys.size() < kListedKeys) lostKeys.emplace_back(run);
+  }
+  std::string lostText;
+  if (!lost.empty()) lostText = "; marcadores que ficam de fora: " + KeyList(lostKeys, lost.size());
+  if (head.size > raw.size() && cut == limit) {
+    lostText += " (os últimos " + platform::GroupedNumber(head.size - raw.size()) + " bytes não foram conferidos)";
+  }
+  ReaderText(head, file, report, lostText.c_str());
+  CheckMarkers(code, report);
+  const std::string where =
+      zero == std::string_view::npos ? " (está depois do limite de 1.000.001 bytes)" : " (está depois do byte zero)";
+  CheckDisplays(
+      code, [&](const Topic& topic) { return lost.contains(topic.key) ? where : std::string(); }, report);
+}
+
+// ---- Search text ----
+
+// The index key that the search's own resolution reaches from a marker line's key.
+std::size_t ResolveMarker(const Code& code, const KeyResolver& resolver, std::string_view key) {
+  std::string title;
+  const std::size_t length = resolver.Resolve(key, title);
+  if (length == std::string_view::npos) return kNone;
+  const auto found = code.keysByFolded.find(platform::UpperCase1252(platform::TrimIniBlanks(key.substr(0, length))));
+  return found == code.keysByFolded.end() ? kNone : found->second;
+}
+
+std::string MarkerCause(std::string_view key) {
+  if (key.empty()) return "o marcador «[» não tem chave";
+  const std::string shown = "o marcador «[" + ShownCut(key) + "»";
+  if (key.find(']') != std::string_view::npos) return shown + " tem colchete de fecho, que fica na chave";
+  if (platform::IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
+  if (!IsTopicKey(key)) return shown + " não tem uma chave de tópico";
+  return shown + " tem uma chave que o índice não tem";
+}
+
+// Calls `onLine` with each line of the text and its 0-based number, split as the search splits
+// it, without holding every line at once.
+template <typename OnLine>
+void ForEachLine(std::string_view text, OnLine onLine) {
+  std::size_t number = 0;
+  std::string_view line;
+  for (platform::LineCursor cursor(text); cursor.Next(line);) onLine(line, number++);
+}
+
+void CheckSearch(Code& code, Report& report) {
+  const std::string& file = code.prcFile;
+  platform::FileHead head;
+  if (!ReadHead(CodeFile(code, ".prc"), file, kVerifySearchReadCap, report, head)) return;
+  std::string_view text = head.bytes;
+  const std::size_t limit = std::min(text.size(), platform::kMaxTextFileBytes);
+  std::size_t cut = text.substr(0, limit).find('\0');
+  const bool zero = cut != std::string_view::npos;
+  if (!zero) cut = limit;
+  if (zero || head.size > platform::kMaxTextFileBytes) {
+    std::vector<std::string> lostKeys;
+    std::size_t lostCount = 0;
+    ForEachLine(text.substr(std::min(cut + 1, text.size())), [&](std::string_view line, std::size_t) {
+      if (line.empty() || line.front() != '[') return;
+      if (lostKeys.size() < kListedKeys) lostKeys.emplace_back(line.substr(1));
+      ++lostCount;
+    });
+    report.Add(
+        zero ? "zero" : "tamanho", file, [&] { return "linha " + platform::GroupedNumber(LineOf(text, cut)); },
+        [&] {
+          return (zero ? std::string("byte zero: a busca não procura nada depois dele")
+                       : "tem " + platform::GroupedNumber(head.size) + " bytes, mais que " +
+                             platform::GroupedNumber(platform::kMaxTextFileBytes) +
+                             ": a busca não procura nada depois do limite") +
+                 (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()) +
+                 (head.size > text.size() ? " (os últimos " + platform::GroupedNumber(head.size - text.size()) +
+                                                " bytes não foram conferidos)"
+                                          : std::string());
+        });
+    text = text.substr(0, cut);
+  }
+
+  const KeyResolver resolver(code.dataSet);
+  std::size_t current = kNone;  // the reached topic that the current lines go to
+  bool inTopic = false;
+  ForEachLine(text, [&](std::string_view line, std::size_t i) {
+    if (line.empty()) return;
+    const auto where = [i] { return "linha " + platform::GroupedNumber(i + 1); };
+    if (line.front() != '[') {
+      if (!inTopic) {
+        report.Add("antes", file, where,
+                   "texto antes do primeiro marcador: não pertence a tópico algum e a busca não o acha");
+        inTopic = true;
+        current = kNone;
+      } else if (current != kNone) {
+        code.topics[current].hasSearchText = true;
+      }
+      return;
+    }
+    inTopic = true;
+    const std::string_view key = line.substr(1);
+    const std::size_t resolved = ResolveMarker(code, resolver, key);
+    current = kNone;
+    if (resolved == kNone) {
+      report.Add("marcador", file, where,
+                 [&] { return std::string(MarkerCause(key) + ": o que a busca achar sob ele se perde"); });
+      return;
+    }
+    const IndexKey& target = code.keys[resolved];
+    const auto reached = target.valid ? code.topicsByKey.find(target.key) : code.topicsByKey.end();
+    if (reached == code.topicsByKey.end()) {
+      report.Add("marcador", file, where, [&] {
+        return std::string((target.key == key ? "o marcador «[" + ShownCut(key) + "»" : MarkerCause(key)) +
+                           ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key) +
+                           ", que as listas não alcançam");
+      });
+      return;
+    }
+    current = reached->second;
+    if (!IsTopicKey(key)) {
+      report.Add("marcador", file, where, [&] {
+        return std::string(MarkerCause(key) + ": o que a busca achar sob ele vai para o tópico " +
+                           ShownCut(target.key));
+      });
+    }
+  });
+  for (const Topic& topic : code.topics) {
+    if (topic.Leaf() && !topic.hasSearchText) {
+      report.Warn(
+          "busca", file, [&topic] { return "tópico " + Shown(topic.key); },
+          "não tem texto de busca: a busca nunca o acha");
+    }
+  }
+}
+
+}  // namespace
+
+void VerifyCodeFiles(const std::string& dataFolder, const std::string& baseName, Report& report) {
+  Code code;
+  code.folder = dataFolder;
+  code.base = baseName;
+  code.idxFile = FileNameIn(dataFolder, CodeFile(code, ".idx"));
+  code.hdrFile = FileNameIn(dataFolder, CodeFile(code, ".hdr"));
+  code.datFile = FileNameIn(dataFolder, CodeFile(code, ".dat"));
+  code.prcFile = FileNameIn(dataFolder, CodeFile(code, ".prc"));
+  code.dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFile(code, ".idx"));
+
+  CheckIndex(code, report);
+  WalkTopics(code);
+  CheckReach(code, report);
+  report.EndFile(code.idxFile);
+  CheckHeader(code, report);
+  report.EndFile(code.hdrFile);
+  CheckData(code, report);
+  report.EndFile(code.datFile);
+  CheckSearch(code, report);
+  report.EndFile(code.prcFile);
+}
+
+}  // namespace qv::datasets::verify

@@ -1,0 +1,60 @@
+#include "dataset.h"
+
+#include <climits>
+#include <string>
+
+#include "catalogue.h"
+#include "files.h"
+
+namespace qv::datasets {
+
+std::string CodeFilePathInFolder(const std::string& dataFolder, const std::string& baseName,
+                                 std::string_view extension) {
+  return platform::DataFilePath(dataFolder, baseName + std::string(extension));
+}
+
+std::string CodeFilePath(const std::string& appDir, const std::string& baseName, std::string_view extension) {
+  return CodeFilePathInFolder(DataFolder(appDir), baseName, extension);
+}
+
+DataSet OpenDataSetFromFolder(const std::string& dataFolder, const std::string& baseName) {
+  DataSet dataSet;
+  dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, baseName, ".idx"));
+  dataSet.headerText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".hdr"));
+  dataSet.dataText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".dat"));
+  return dataSet;
+}
+
+DataSet OpenDataSet(const std::string& appDir, const std::string& baseName) {
+  return OpenDataSetFromFolder(DataFolder(appDir), baseName);
+}
+
+std::string TopicTitle(const DataSet& dataSet, std::string_view key) {
+  if (!dataSet.indexIni) return {};
+  return dataSet.indexIni->ReadString("indice", key, "");
+}
+
+std::vector<std::string> ListChildren(const DataSet& dataSet, std::string_view prefix) {
+  std::vector<std::string> titles;
+  for (long long n = 1; n <= INT_MAX; ++n) {
+    std::string title = TopicTitle(dataSet, ChildKey(prefix, n));
+    if (title.empty()) break;
+    titles.push_back(std::move(title));
+  }
+  return titles;
+}
+
+TopicLevels CollectTopicLevels(const DataSet& dataSet, std::string_view prefix) {
+  std::string key(StripControls(prefix));
+  const int depth = KeyDepth(key);
+  TopicLevels result;
+  for (int level = depth + 1; level <= kMaxLevels; ++level) {
+    if (TopicTitle(dataSet, ChildKey(key, 1)).empty()) break;
+    result.levels.push_back(ListChildren(dataSet, key));
+    key = ChildKey(key, 1);
+  }
+  result.levelCount = depth + static_cast<int>(result.levels.size());
+  return result;
+}
+
+}  // namespace qv::datasets

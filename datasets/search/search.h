@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "dataset.h"
+#include "key_hash.h"
+#include "profile.h"
+
+namespace qv::datasets {
+
+struct SearchEntry {
+  int number = 0;  // 1, 2, 3, ... without gaps
+  std::string key;
+  std::string title;
+};
+using SearchResults = std::vector<SearchEntry>;
+
+// How the search takes the key of a marker line to a topic of the index: the key itself, else
+// the longest of its shorter forms cut before a "-" that has a title, each looked up as the
+// index's lookups look names up (blanks trimmed, letter case ignored). Forms deeper than the
+// deepest key of the index are never tried, so a key of any depth the index holds is reached.
+// A resolution costs time linear in the key's length, whatever the index holds: a key of many
+// components has each form looked for first through the hash of its folded text, against the
+// index's keys listed once.
+class KeyResolver {
+ public:
+  explicit KeyResolver(const DataSet& dataSet);
+
+  // The length of the form of `key` that resolves, its title in `title`; npos when none does.
+  std::size_t Resolve(std::string_view key, std::string& title) const;
+
+ private:
+  // Keys of fewer dashes are looked up form by form; deeper ones through the listed keys.
+  static constexpr int kDirectForms = 32;
+  void ListKeys() const;
+
+  const DataSet& dataSet_;
+  KeyHash hash_;
+  mutable bool listed_ = false;
+  mutable int deepest_ = 0;                         // components of the deepest titled key
+  mutable std::unordered_set<std::uint64_t> keys_;  // hashes of the titled keys, folded
+  mutable std::vector<KeyHash::State> hashes_;
+  mutable std::vector<std::size_t> trimmed_;
+};
+
+using ProgressCall = std::function<void(int lineIndex)>;
+using EntryCall = std::function<void(const SearchEntry& entry)>;
+
+// The topics whose lines hold `word`; lines (as platform::SplitLines makes them) and word are
+// already upper-cased.
+SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
+                          const ProgressCall& progress, const EntryCall& entry);
+
+// The word search over a code's search text, one road for the reader and the tool: the file is
+// read up to its first zero byte (at most platform::kMaxTextFileBytes), upper-cased as a whole
+// with the word, split at its line ends and scanned byte for byte, control bytes included.
+struct CodeSearchCalls {
+  // Called once the text is read, with its number of lines; false ends the search there.
+  std::function<bool(int lineCount)> ready;
+  ProgressCall progress;
+  EntryCall entry;
+};
+enum class CodeSearchEnd {
+  kScanned,
+  kUnreadable,  // the search text is missing, unreadable or past its cap
+  kStopped,     // `ready` said no
+};
+struct CodeSearch {
+  CodeSearchEnd end = CodeSearchEnd::kScanned;
+  SearchResults results;
+};
+CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, const DataSet& dataSet,
+                      const CodeSearchCalls& calls);
+
+// The results file, section "indice", entry number -> key.
+// Deletes the file when present and opens a reader on it; nothing when it could not be deleted.
+std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path);
+bool WriteResultEntry(platform::IniFile& results, int number, std::string_view key);
+std::string ReadResultEntry(const platform::IniFile& results, int number);
+
+}  // namespace qv::datasets
