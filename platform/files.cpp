@@ -105,16 +105,8 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit) {
 
 bool WriteFileAtomically(const std::string& path, std::string_view bytes) { return os::WriteAtomically(path, bytes); }
 
-AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes) {
-  switch (os::AppendToFile(path, expectedSize, bytes)) {
-    case os::AppendStatus::kAppended:
-      return AppendResult::kAppended;
-    case os::AppendStatus::kFailed:
-      return AppendResult::kFailed;
-    case os::AppendStatus::kChanged:
-      break;
-  }
-  return AppendResult::kChanged;
+AppendStatus AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes) {
+  return os::AppendToFile(path, expectedSize, bytes);
 }
 
 FileHead ReadFileHead(const std::string& path, std::size_t limit) {

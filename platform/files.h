@@ -58,12 +58,13 @@ std::string ReadWholeFile(const std::string& path, std::size_t limit = kMaxWhole
 // any step fails.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes);
 
-enum class AppendResult { kAppended, kFailed, kChanged };
+// The system's answer is the answer: one enum for both.
+using os::AppendStatus;
 
 // Appends the bytes to the regular file `path` if it holds `expectedSize` bytes, and nothing
 // else (kChanged) when it cannot be opened, is not a regular file, or is of another size. A failed write is
 // undone as far as it can be.
-AppendResult AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes);
+AppendStatus AppendToFile(const std::string& path, std::size_t expectedSize, std::string_view bytes);
 // What a checker of data files sees of one file: whether it can be read, its size, and its
 // first bytes exactly as they are, zero bytes included.
 struct FileHead {

@@ -210,9 +210,9 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
         !parsed.sections.back().keys.contains(foldedKey) &&
         parsed.sections.back().lastLine + 1 == parsed.lines.size() && parsed.endsWithLineEnd) {
-      const AppendResult appended = AppendToFile(path_, parsed.fileBytes, newLine + "\r\n");
-      if (appended == AppendResult::kFailed) return false;
-      if (appended == AppendResult::kAppended) {
+      const AppendStatus appended = AppendToFile(path_, parsed.fileBytes, newLine + "\r\n");
+      if (appended == AppendStatus::kFailed) return false;
+      if (appended == AppendStatus::kAppended) {
         parsed.fileBytes += newLine.size() + 2;
         parsed.lines.push_back(newLine);
         parsed.AddLine(parsed.lines.size() - 1);

@@ -24,12 +24,8 @@ constexpr const char* kHelp =
 
 int CmdCodigos(Args args) {
   if (const std::optional<int> status = CheckUsage(args, 1, kHelp)) return *status;
-  std::string folder(args[0]);
-  if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
-    std::fprintf(stderr, "quorvela-dados codigos: a pasta de dados %s não existe\n", folder.c_str());
-    return kExitUnusable;
-  }
-  folder = platform::os::AsFolder(std::move(folder));
+  std::string folder;
+  if (const int status = CheckDataFolder("codigos", args[0], folder); status != kExitOk) return status;
   const std::vector<datasets::CodeEntry> codes = datasets::LoadCatalogueFromFolder(folder);
   if (codes.empty()) {
     std::fprintf(stderr, "quorvela-dados codigos: nenhum código utilizável em %s\n", folder.c_str());

@@ -49,12 +49,8 @@ int CmdVerifica(Args args) {
     std::fputs(kHelp, stderr);
     return kExitUsage;
   }
-  std::string folder(args[0]);
-  if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
-    std::fprintf(stderr, "quorvela-dados verifica: a pasta de dados %s não existe\n", folder.c_str());
-    return kExitUnusable;
-  }
-  folder = platform::os::AsFolder(std::move(folder));
+  std::string folder;
+  if (const int status = CheckDataFolder("verifica", args[0], folder); status != kExitOk) return status;
   std::vector<datasets::Finding> findings;
   if (args.size() == 2) {
     const std::string base(args[1]);

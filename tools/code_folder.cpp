@@ -28,14 +28,20 @@ std::optional<int> CheckUsage(Args args, std::size_t positional, const char* hel
   return kExitUsage;
 }
 
-int CheckCodeFolder(std::string_view command, std::string_view folderArg, std::string_view base, std::string& folder) {
-  const std::string name(command);
+int CheckDataFolder(std::string_view command, std::string_view folderArg, std::string& folder) {
   folder.assign(folderArg);
   if (platform::os::KindOf(folder) != platform::os::EntryKind::kFolder) {
-    std::fprintf(stderr, "quorvela-dados %s: a pasta de dados %s não existe\n", name.c_str(), folder.c_str());
+    std::fprintf(stderr, "quorvela-dados %s: a pasta de dados %s não existe\n", std::string(command).c_str(),
+                 folder.c_str());
     return kExitUnusable;
   }
   folder = platform::os::AsFolder(std::move(folder));
+  return kExitOk;
+}
+
+int CheckCodeFolder(std::string_view command, std::string_view folderArg, std::string_view base, std::string& folder) {
+  const std::string name(command);
+  if (const int status = CheckDataFolder(command, folderArg, folder); status != kExitOk) return status;
   const std::string baseName(base);
   if (!datasets::IsSafeBaseName(baseName)) {
     std::fprintf(stderr, "quorvela-dados %s: nome-base inválido: %s\n", name.c_str(), baseName.c_str());

@@ -19,6 +19,10 @@ std::optional<int> CheckUsage(Args args, std::size_t positional, const char* hel
 // the user on standard error when the output cannot take them (a full disk, a closed pipe).
 int WriteOut(std::string_view command, std::string_view bytes);
 
+// Checks that the data folder given to a subcommand exists. Returns kExitOk and the folder
+// (ending in '/') in `folder`, or kExitUnusable after telling the user on standard error.
+int CheckDataFolder(std::string_view command, std::string_view folderArg, std::string& folder);
+
 // Checks the data folder and base name given to a subcommand that works on one code: the
 // folder must exist, the base name must stay inside it and the code's four files must exist.
 // Returns kExitOk and the folder (ending in '/') in `folder`, or the exit status after telling

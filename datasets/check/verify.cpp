@@ -56,7 +56,8 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
                      "esquerda nem brancos");
     } else if (n < 0) {
       report.Add("chave", file, where,
-                 "a chave «" + ShownCut(entry.key) + "» passa da 30ª entrada: o leitor lê no máximo 30 códigos");
+                 "a chave «" + ShownCut(entry.key) + "» passa da " + std::to_string(kMaxCodes) +
+                     "ª entrada: o leitor lê no máximo " + std::to_string(kMaxCodes) + " códigos");
     } else if (entry.shadowed) {
       report.Add("chave", file, where, "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
     }

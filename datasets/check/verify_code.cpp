@@ -568,7 +568,9 @@ void CheckData(Code& code, Report& report) {
   ReaderText(head, file, report, lostText.c_str());
   CheckMarkers(code, report);
   const std::string where =
-      zero == std::string_view::npos ? " (está depois do limite de 1.000.001 bytes)" : " (está depois do byte zero)";
+      zero == std::string_view::npos
+          ? " (está depois do limite de " + platform::GroupedNumber(platform::kMaxWholeFileBytes) + " bytes)"
+          : std::string(" (está depois do byte zero)");
   CheckDisplays(
       code, [&](const Topic& topic) { return lost.contains(topic.key) ? where : std::string(); }, report);
 }

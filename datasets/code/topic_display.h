@@ -1,7 +1,8 @@
 #pragma once
 
 // The display road of one topic over the rich-text engine (leading blank lines removed,
-// search hits marked), shared by the topic view and quorvela-dados exibe.
+// search hits marked). quorvela-dados exibe runs it whole through PrepareTopic; the reader's
+// topic view loads the document into its own widget and then calls the two steps after loading.
 
 #include <optional>
 #include <string_view>

@@ -184,7 +184,7 @@ PublishResult PublishLaw(const PublishRequest& request) {
       if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
       result.error = folderText + code.base + extension + ": teria " + platform::GroupedNumber(bytes->size()) +
                      " bytes, " + platform::GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
-                     " além do limite de 1.000.001 que o leitor lê; monte-a com --volumes, que a divide em "
+                     " além do limite de " + platform::GroupedNumber(platform::kMaxWholeFileBytes) + " que o leitor lê; monte-a com --volumes, que a divide em "
                      "volumes pelos seus títulos \"##\"";
       return result;
     }
@@ -243,9 +243,9 @@ PublishResult PublishLaw(const PublishRequest& request) {
   }
   const std::size_t total = before.size() + planned.size() + after.size();
   if (total > static_cast<std::size_t>(kMaxCodes)) {
-    result.error = planned.size() == 1 ? cataloguePath + ": o catálogo já tem 30 códigos, o máximo que o leitor lista"
+    result.error = planned.size() == 1 ? cataloguePath + ": o catálogo já tem " + std::to_string(kMaxCodes) + " códigos, o máximo que o leitor lista"
                                        : cataloguePath + ": o catálogo teria " + std::to_string(total) +
-                                             " códigos, mais do que os 30 que o leitor lista";
+                                             " códigos, mais do que os " + std::to_string(kMaxCodes) + " que o leitor lista";
     return result;
   }
   const int number = static_cast<int>(before.size()) + 1;

@@ -96,8 +96,10 @@ LawVolumesResult SplitLawIntoVolumes(const LawCode& code, std::size_t limit) {
   while (first < divisions.size()) {
     std::size_t size = 0;
     std::size_t last = first;
-    while (last < divisions.size() && size + divisions[last].SizeAt(last - first + 1) <= limit) {
-      size += divisions[last].SizeAt(last - first + 1);
+    while (last < divisions.size()) {
+      const std::size_t next = divisions[last].SizeAt(last - first + 1);  // numbered within the volume
+      if (size + next > limit) break;
+      size += next;
       ++last;
     }
     LawVolume volume;

@@ -91,6 +91,38 @@ TEST(LawVolumes, TheFewestVolumesEachWithinTheLimit) {
   }
 }
 
+// Titles 1..titles of the same shape, each of `articles` articles of `words` words, the
+// articles numbered from `firstArticle`.
+LawCode EvenLaw(int titles, int articles, int words, int firstArticle = 1) {
+  std::string markdown = "# Lei\n\n";
+  int article = firstArticle;
+  for (int t = 1; t <= titles; ++t) {
+    markdown += "## T\n\n";
+    for (int a = 0; a < articles; ++a) {
+      markdown += "**Art. " + std::to_string(article++) + "\xC2\xBA** ";
+      for (int w = 0; w < words; ++w) markdown += "palavra ";
+      markdown += "\n\n";
+    }
+  }
+  LawParseResult parsed = ParseLawMarkdown(markdown);
+  EXPECT_EQ(parsed.error, "");
+  return std::move(parsed.code);
+}
+
+// A title's size is that of its markers as numbered in its own volume: of twenty titles where
+// the last ten fit a volume exactly (and the first ten, of shorter article numbers, too), two
+// volumes are made. Sized by their numbers in the whole law, titles 11 to 20 would each seem
+// longer by a digit per marker, and take three.
+TEST(LawVolumes, ATitleIsMeasuredByItsNumberInItsVolume) {
+  const LawCode law = EvenLaw(20, 100, 12);
+  const std::size_t lastTen = DataSize(EvenLaw(10, 100, 12, 1001));
+  const LawVolumesResult split = SplitLawIntoVolumes(law, lastTen);
+  ASSERT_EQ(split.error, "");
+  ASSERT_EQ(split.volumes.size(), 2u);
+  EXPECT_EQ(DataSize(split.volumes[1].code), lastTen);
+  for (const LawVolume& volume : split.volumes) EXPECT_EQ(volume.code.topics.back().key, "10-100");
+}
+
 TEST(LawVolumes, EachVolumeIsNamedAfterItsFirstAndLastArticle) {
   const LawCode law = Law(4, 10);  // articles 1-1, 2-3, 4-6, 7-10
   const LawVolumesResult split = SplitLawIntoVolumes(law, DataSize(law) * 6 / 10);

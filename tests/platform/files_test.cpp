@@ -174,10 +174,10 @@ TEST(Files, WriteFileAtomicallyFailsWithoutLeavingAnything) {
 TEST(Files, AppendToFileOnlyToTheFileAsItWasRead) {
   test::TempDir dir;
   const std::string path = dir.Write("r.ini", "[indice]\r\n");
-  EXPECT_EQ(AppendToFile(path, 10, "1=a\r\n"), AppendResult::kAppended);
+  EXPECT_EQ(AppendToFile(path, 10, "1=a\r\n"), AppendStatus::kAppended);
   EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
-  EXPECT_EQ(AppendToFile(path, 10, "2=b\r\n"), AppendResult::kChanged);
-  EXPECT_EQ(AppendToFile(dir.Path() + "nada", 0, "x"), AppendResult::kChanged);
+  EXPECT_EQ(AppendToFile(path, 10, "2=b\r\n"), AppendStatus::kChanged);
+  EXPECT_EQ(AppendToFile(dir.Path() + "nada", 0, "x"), AppendStatus::kChanged);
   EXPECT_FALSE(dir.Exists("nada"));
   EXPECT_EQ(dir.Read("r.ini"), "[indice]\r\n1=a\r\n");
 }
