@@ -92,6 +92,8 @@ class Staging {
   std::vector<std::pair<std::string, std::string>> files_;
 };
 
+std::string FolderText(const std::string& folder) { return folder.empty() ? folder : platform::os::AsFolder(folder); }
+
 }  // namespace
 
 std::string BaseNameProblem(std::string_view baseUtf8) {
@@ -112,48 +114,61 @@ std::string BaseNameProblem(std::string_view baseUtf8) {
   return {};
 }
 
-PublishResult PublishLaw(const PublishRequest& request) {
-  PublishResult result;
-  const std::string& source = request.sourcePath;
+namespace {
+
+// The codes to write: the law whole, or its volumes.
+struct Planned {
+  std::string base;  // UTF-8
+  std::string name1252;
+  CodeFiles files;
+  std::size_t topicCount = 0;
+};
+
+// The catalogue as the reader sees it, with the entries this law replaces taken out.
+struct CatalogueMerge {
+  bool folderExists = false;
+  std::string path;   // the catalogue found, or the one to create
+  std::string bytes;  // its bytes, empty for a new one
+  std::vector<CatalogueFile::Entry> before;
+  std::vector<CatalogueFile::Entry> after;
+  std::vector<std::string> replacedSuffixes;  // of the BASE-N entries given way, as "-N"
+  int firstReplaced = 0;
+  int replacedCount = 0;
+  bool replacedBase = false;
+};
+
+std::string WithLine(const std::string& source, int line, const std::string& error) {
+  return source + (line > 0 ? ", linha " + std::to_string(line) : "") + ": " + error;
+}
+
+// Step 1: the base name and the law.
+std::optional<LawCode> ValidateLaw(const PublishRequest& request, std::string& error) {
   if (const std::string problem = BaseNameProblem(request.baseName); !problem.empty()) {
-    result.error = problem + ": " + request.baseName;
-    return result;
+    error = problem + ": " + request.baseName;
+    return std::nullopt;
   }
-  const std::string base1252 = *platform::Utf8To1252(request.baseName);
-
   std::string readError;
-  const std::optional<std::string> text = ReadSource(source, readError);
+  const std::optional<std::string> text = ReadSource(request.sourcePath, readError);
   if (!text) {
-    result.error = source + ": " + readError;
-    return result;
+    error = request.sourcePath + ": " + readError;
+    return std::nullopt;
   }
-  const LawParseResult parsed = ParseLawMarkdown(*text);
+  LawParseResult parsed = ParseLawMarkdown(*text);
   if (!parsed.error.empty()) {
-    result.error =
-        source + (parsed.errorLine > 0 ? ", linha " + std::to_string(parsed.errorLine) : "") + ": " + parsed.error;
-    return result;
+    error = WithLine(request.sourcePath, parsed.errorLine, parsed.error);
+    return std::nullopt;
   }
+  return std::move(parsed.code);
+}
 
-  std::vector<MissingCharacter> missingInName;
-  Missing nameMissing(missingInName);
-  std::string nameUtf8 = request.nameUtf8 ? *request.nameUtf8 : parsed.code.name;
-  if (nameUtf8.empty()) nameUtf8 = request.baseName;
-
-  // The codes to write: the law whole, or its volumes.
-  struct Planned {
-    std::string base;  // UTF-8
-    std::string name1252;
-    CodeFiles files;
-    std::size_t topicCount = 0;
-  };
-  std::vector<Planned> planned;
-  std::vector<MissingCharacter> missing;
+// Step 2: the codes to write, each within the reader's limit.
+bool PlanCodes(const PublishRequest& request, const LawCode& law, const std::string& nameUtf8, Missing& nameMissing,
+               std::vector<MissingCharacter>& missing, std::vector<Planned>& planned, std::string& error) {
   if (request.volumes) {
-    LawVolumesResult split = SplitLawIntoVolumes(parsed.code, platform::kMaxWholeFileBytes);
+    LawVolumesResult split = SplitLawIntoVolumes(law, platform::kMaxWholeFileBytes);
     if (!split.error.empty()) {
-      result.error =
-          source + (split.errorLine > 0 ? ", linha " + std::to_string(split.errorLine) : "") + ": " + split.error;
-      return result;
+      error = WithLine(request.sourcePath, split.errorLine, split.error);
+      return false;
     }
     const bool whole = split.volumes.size() == 1;
     for (std::size_t v = 0; v < split.volumes.size(); ++v) {
@@ -162,8 +177,8 @@ PublishResult PublishLaw(const PublishRequest& request) {
       Planned code;
       code.base = whole ? request.baseName : request.baseName + "-" + std::to_string(number);
       if (const std::string problem = BaseNameProblem(code.base); !problem.empty()) {
-        result.error = problem + ": " + code.base;
-        return result;
+        error = problem + ": " + code.base;
+        return false;
       }
       code.name1252 = IniLine(Plain1252(whole ? nameUtf8 : VolumeName(nameUtf8, volume, number), &nameMissing, 0));
       code.files = BuildCodeFiles(volume.code, missing);
@@ -172,161 +187,192 @@ PublishResult PublishLaw(const PublishRequest& request) {
     }
   } else {
     planned.push_back(Planned{request.baseName, IniLine(Plain1252(nameUtf8, &nameMissing, 0)),
-                              BuildCodeFiles(parsed.code, missing), parsed.code.topics.size()});
+                              BuildCodeFiles(law, missing), law.topics.size()});
   }
-
-  const std::string& folder = request.folder;
-  const std::string folderText = folder.empty() ? folder : platform::os::AsFolder(folder);
+  const std::string limit = platform::GroupedNumber(platform::kMaxWholeFileBytes);
   for (const Planned& code : planned) {
     const std::pair<const char*, const std::string*> sized[] = {{".hdr", &code.files.header},
                                                                 {".dat", &code.files.data}};
     for (const auto& [extension, bytes] : sized) {
       if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
-      result.error = folderText + code.base + extension + ": teria " + platform::GroupedNumber(bytes->size()) +
-                     " bytes, " + platform::GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
-                     " além do limite de " + platform::GroupedNumber(platform::kMaxWholeFileBytes) + " que o leitor lê; monte-a com --volumes, que a divide em "
-                     "volumes pelos seus títulos \"##\"";
-      return result;
+      error = FolderText(request.folder) + code.base + extension + ": teria " + platform::GroupedNumber(bytes->size()) +
+              " bytes, " + platform::GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
+              " além do limite de " + limit +
+              " que o leitor lê; monte-a com --volumes, que a divide em volumes pelos seus títulos \"##\"";
+      return false;
     }
   }
+  return true;
+}
 
-  // The catalogue as the reader sees it. The entries this law replaces (its base, and with
-  // volumes every BASE-N) give way to its codes at the first one's place; else they go last.
-  const platform::os::EntryKind folderKind = platform::os::KindOf(folder);
-  const bool folderExists = folderKind != platform::os::EntryKind::kNone;
-  if (folderExists && folderKind != platform::os::EntryKind::kFolder) {
-    result.error = folderText + ": não é uma pasta";
-    return result;
+// Step 3: the catalogue read whole. The entries this law replaces (its base, and with volumes
+// every BASE-N) give way to its codes at the first one's place; else they go last.
+bool MergeCatalogue(const PublishRequest& request, std::size_t plannedCount, CatalogueMerge& merge,
+                    std::string& error) {
+  const std::string folderText = FolderText(request.folder);
+  const platform::os::EntryKind folderKind = platform::os::KindOf(request.folder);
+  merge.folderExists = folderKind != platform::os::EntryKind::kNone;
+  if (merge.folderExists && folderKind != platform::os::EntryKind::kFolder) {
+    error = folderText + ": não é uma pasta";
+    return false;
   }
-  const std::string foundCatalogue = folderExists ? CatalogueFile::PathIn(folderText) : "";
-  const bool catalogueExists = folderExists && platform::FileExists(foundCatalogue);
-  const std::string cataloguePath =
-      catalogueExists ? foundCatalogue : folderText + std::string(CatalogueFile::kFileName);
-  std::string catalogueBytes;
-  using Entry = CatalogueFile::Entry;  // the name in Windows-1252, as the reader gives it
-  std::vector<Entry> before;
-  std::vector<Entry> after;
-  std::vector<std::string> replacedSuffixes;  // of the BASE-N entries given way, as "-N"
-  int firstReplaced = 0;
-  int replacedCount = 0;
-  bool replacedBase = false;
-  if (catalogueExists) {
+  const std::string found = merge.folderExists ? CatalogueFile::PathIn(folderText) : "";
+  const bool exists = merge.folderExists && platform::FileExists(found);
+  merge.path = exists ? found : folderText + std::string(CatalogueFile::kFileName);
+  if (exists) {
     // Rewritten whole, so it must be read whole.
-    std::optional<platform::FileText> text = platform::ReadFileText(foundCatalogue, platform::kMaxTextFileBytes);
+    std::optional<platform::FileText> text = platform::ReadFileText(found, platform::kMaxTextFileBytes);
     if (!text || text->end != platform::TextEnd::kEndOfFile) {
-      result.error = cataloguePath + ": o catálogo não pode ser lido por inteiro";
-      return result;
+      error = merge.path + ": o catálogo não pode ser lido por inteiro";
+      return false;
     }
-    catalogueBytes = std::move(text->bytes);
-    const CatalogueFile catalogue(foundCatalogue);
-    const std::string wanted = platform::UpperCase1252(base1252);
+    merge.bytes = std::move(text->bytes);
+    const CatalogueFile catalogue(found);
+    const std::string wanted = platform::UpperCase1252(*platform::Utf8To1252(request.baseName));
     for (int n = 1; n <= kMaxCodes; ++n) {
-      Entry entry = catalogue.Read(n);
+      CatalogueFile::Entry entry = catalogue.Read(n);
       if (entry.name.empty()) break;
       const std::string upper = platform::UpperCase1252(entry.base);
       const std::string_view suffix = std::string_view(upper).substr(std::min(upper.size(), wanted.size()));
       const bool volume = request.volumes && upper.starts_with(wanted) && suffix.size() >= 2 && suffix[0] == '-' &&
                           suffix.find_first_not_of("0123456789", 1) == std::string_view::npos;
       // Without volumes only the first entry of the base is replaced, as it always was.
-      if ((upper == wanted && (request.volumes || firstReplaced == 0)) || volume) {
-        if (firstReplaced == 0) firstReplaced = n;
-        ++replacedCount;
+      if ((upper == wanted && (request.volumes || merge.firstReplaced == 0)) || volume) {
+        if (merge.firstReplaced == 0) merge.firstReplaced = n;
+        ++merge.replacedCount;
         if (volume) {
-          replacedSuffixes.emplace_back(suffix);
+          merge.replacedSuffixes.emplace_back(suffix);
         } else {
-          replacedBase = true;
+          merge.replacedBase = true;
         }
         continue;
       }
-      (firstReplaced == 0 ? before : after).push_back(std::move(entry));
+      (merge.firstReplaced == 0 ? merge.before : merge.after).push_back(std::move(entry));
     }
   }
-  const std::size_t total = before.size() + planned.size() + after.size();
+  const std::size_t total = merge.before.size() + plannedCount + merge.after.size();
   if (total > static_cast<std::size_t>(kMaxCodes)) {
-    result.error = planned.size() == 1 ? cataloguePath + ": o catálogo já tem " + std::to_string(kMaxCodes) + " códigos, o máximo que o leitor lista"
-                                       : cataloguePath + ": o catálogo teria " + std::to_string(total) +
-                                             " códigos, mais do que os " + std::to_string(kMaxCodes) + " que o leitor lista";
-    return result;
+    const std::string most = std::to_string(kMaxCodes);
+    error = plannedCount == 1 ? merge.path + ": o catálogo já tem " + most + " códigos, o máximo que o leitor lista"
+                              : merge.path + ": o catálogo teria " + std::to_string(total) +
+                                    " códigos, mais do que os " + most + " que o leitor lista";
+    return false;
   }
-  const int number = static_cast<int>(before.size()) + 1;
-  result.catalogueNumber = number;
-  result.displayName = platform::Utf8From1252(planned.front().name1252);
-  for (const Planned& code : planned) result.topicCount += code.topicCount;
+  return true;
+}
 
-  if (!folderExists && !platform::os::MakeFolders(folder)) {
-    result.error = folderText + ": a pasta não pode ser criada";
-    return result;
+// The catalogue's entries from `number` on rewritten in the staged copy; those past the new last
+// one are emptied, since the reader stops at the first empty name.
+bool WriteEntries(const std::string& path, int number, const std::vector<Planned>& planned,
+                  const CatalogueMerge& merge) {
+  CatalogueFile catalogue(path);
+  std::vector<CatalogueFile::Entry> entries;
+  for (const Planned& code : planned) entries.push_back({code.name1252, *platform::Utf8To1252(code.base)});
+  entries.insert(entries.end(), merge.after.begin(), merge.after.end());
+  const std::size_t oldCount = merge.after.size() + static_cast<std::size_t>(merge.replacedCount);
+  for (std::size_t i = 0; i < std::max(entries.size(), oldCount); ++i) {
+    const int n = number + static_cast<int>(i);
+    const CatalogueFile::Entry entry = i < entries.size() ? entries[i] : CatalogueFile::Entry{};
+    const CatalogueFile::Entry present = catalogue.Read(n);
+    if (present.name == entry.name && present.base == entry.base) continue;
+    if (!catalogue.Write(n, entry.name, entry.base)) return false;
+  }
+  return true;
+}
+
+// Step 4: every file written under a temporary name, then all renamed, the catalogue last.
+bool StageFiles(const std::string& folder, const std::vector<Planned>& planned, const CatalogueMerge& merge, int number,
+                std::string& error) {
+  const std::string folderText = FolderText(folder);
+  if (!merge.folderExists && !platform::os::MakeFolders(folder)) {
+    error = folderText + ": a pasta não pode ser criada";
+    return false;
   }
   Staging staging;
+  error = folderText + ": a pasta não pode ser escrita";
   for (const Planned& code : planned) {
-    const std::string folderBase = folderText + code.base;
     const std::pair<const char*, const std::string*> outputs[] = {{".idx", &code.files.index},
                                                                   {".hdr", &code.files.header},
                                                                   {".dat", &code.files.data},
                                                                   {".prc", &code.files.search}};
     for (const auto& [extension, bytes] : outputs) {
-      const std::string final = folderBase + extension;
-      if (!WriteStaged(staging.Add(final), final, *bytes)) {
-        result.error = folderText + ": a pasta não pode ser escrita";
-        return result;
-      }
+      const std::string final = folderText + code.base + extension;
+      if (!WriteStaged(staging.Add(final), final, *bytes)) return false;
     }
   }
-  const std::string catalogueTemp = staging.Add(cataloguePath);
-  if (!WriteStaged(catalogueTemp, cataloguePath, catalogueBytes)) {
-    result.error = folderText + ": a pasta não pode ser escrita";
-    return result;
-  }
-  {
-    CatalogueFile catalogue(catalogueTemp);
-    std::vector<Entry> entries;
-    for (const Planned& code : planned) entries.push_back(Entry{code.name1252, *platform::Utf8To1252(code.base)});
-    entries.insert(entries.end(), std::make_move_iterator(after.begin()), std::make_move_iterator(after.end()));
-    // Entries past the new last one are emptied: the reader stops at the first empty name.
-    const std::size_t oldCount = after.size() + static_cast<std::size_t>(replacedCount);
-    for (std::size_t i = 0; i < std::max(entries.size(), oldCount); ++i) {
-      const int n = number + static_cast<int>(i);
-      const Entry entry = i < entries.size() ? entries[i] : Entry{};
-      const Entry present = catalogue.Read(n);
-      if (present.name == entry.name && present.base == entry.base) continue;
-      if (!catalogue.Write(n, entry.name, entry.base)) {
-        result.error = folderText + ": a pasta não pode ser escrita";
-        return result;
-      }
-    }
-  }
+  const std::string catalogueTemp = staging.Add(merge.path);
+  if (!WriteStaged(catalogueTemp, merge.path, merge.bytes)) return false;
+  if (!WriteEntries(catalogueTemp, number, planned, merge)) return false;
   std::string failed;
   if (!staging.Commit(failed)) {
-    result.error = failed + ": não foi possível pôr o arquivo no lugar";
-    return result;
+    error = failed + ": não foi possível pôr o arquivo no lugar";
+    return false;
   }
+  error.clear();
+  return true;
+}
+
+// The files of the volumes given way that no new code took over.
+void RemoveStaleVolumes(const PublishRequest& request, const std::vector<Planned>& planned,
+                        const CatalogueMerge& merge) {
+  std::vector<std::string> stale;
+  for (const std::string& suffix : merge.replacedSuffixes) stale.push_back(request.baseName + suffix);
+  if (planned.size() > 1 && merge.replacedBase) stale.push_back(request.baseName);
+  for (const std::string& base : stale) {
+    const bool kept = std::any_of(planned.begin(), planned.end(), [&](const Planned& p) { return p.base == base; });
+    if (kept) continue;
+    for (const char* extension : {".idx", ".hdr", ".dat", ".prc"})
+      platform::DeleteFile(FolderText(request.folder) + base + extension);
+  }
+}
+
+std::vector<std::string> MissingWarnings(const std::string& source, const std::vector<MissingCharacter>& inName,
+                                         const std::vector<MissingCharacter>& inText) {
+  std::vector<std::string> warnings;
+  for (const auto* list : {&inName, &inText}) {
+    for (const MissingCharacter& m : *list) {
+      std::string where = m.firstLine > 0 ? source + ", linha " + std::to_string(m.firstLine) : "o nome do código";
+      warnings.push_back(where + ": o caractere " + CodePointName(m.codePoint) + " (" + std::to_string(m.count) +
+                         (m.count == 1 ? " vez" : " vezes") +
+                         ") não existe em Windows-1252: aparece no texto, mas a busca por palavra não o encontra");
+    }
+  }
+  return warnings;
+}
+
+}  // namespace
+
+PublishResult PublishLaw(const PublishRequest& request) {
+  PublishResult result;
+  // 1. Validate: the base name, and the law read and parsed.
+  const std::optional<LawCode> law = ValidateLaw(request, result.error);
+  if (!law) return result;
+  std::string nameUtf8 = request.nameUtf8 ? *request.nameUtf8 : law->name;
+  if (nameUtf8.empty()) nameUtf8 = request.baseName;
+
+  // 2. Plan: the codes to write, whole or in volumes.
+  std::vector<MissingCharacter> missingInName;
+  Missing nameMissing(missingInName);
+  std::vector<MissingCharacter> missing;
+  std::vector<Planned> planned;
+  if (!PlanCodes(request, *law, nameUtf8, nameMissing, missing, planned, result.error)) return result;
+
+  // 3. Merge: where the codes go in the catalogue.
+  CatalogueMerge merge;
+  if (!MergeCatalogue(request, planned.size(), merge, result.error)) return result;
+  const int number = static_cast<int>(merge.before.size()) + 1;
+  result.catalogueNumber = number;
+  result.displayName = platform::Utf8From1252(planned.front().name1252);
+  for (const Planned& code : planned) result.topicCount += code.topicCount;
+
+  // 4. Stage: all files written aside, then put in place; nothing changes on an error.
+  if (!StageFiles(request.folder, planned, merge, number, result.error)) return result;
   for (const Planned& code : planned) {
     result.codes.push_back(PublishedCode{code.base, platform::Utf8From1252(code.name1252),
                                          number + static_cast<int>(result.codes.size()), code.topicCount});
   }
-
-  // The files of the volumes given way that no new code took over.
-  if (request.volumes) {
-    std::vector<std::string> stale;
-    for (const std::string& suffix : replacedSuffixes) stale.push_back(request.baseName + suffix);
-    if (planned.size() > 1 && replacedBase) stale.push_back(request.baseName);
-    for (const std::string& base : stale) {
-      const bool kept = std::any_of(planned.begin(), planned.end(), [&](const Planned& p) { return p.base == base; });
-      if (kept) continue;
-      for (const char* extension : {".idx", ".hdr", ".dat", ".prc"})
-        platform::DeleteFile(folderText + base + extension);
-    }
-  }
-
-  for (const auto* list : {&missingInName, &missing}) {
-    for (const MissingCharacter& m : *list) {
-      std::string where = m.firstLine > 0 ? source + ", linha " + std::to_string(m.firstLine) : "o nome do código";
-      result.warnings.push_back(where + ": o caractere " + CodePointName(m.codePoint) + " (" + std::to_string(m.count) +
-                                (m.count == 1 ? " vez" : " vezes") +
-                                ") não existe em Windows-1252: aparece no texto, mas a busca por palavra não o "
-                                "encontra");
-    }
-  }
+  if (request.volumes) RemoveStaleVolumes(request, planned, merge);
+  result.warnings = MissingWarnings(request.sourcePath, missingInName, missing);
   return result;
 }
 
