@@ -19,41 +19,16 @@ namespace verify {
 
 namespace {
 
-void VerifyCatalogue(const std::string& dataFolder, Report& report) {
-  const std::string path = CatalogueFile::PathIn(dataFolder);
-  const std::string file = FileNameIn(dataFolder, path);
-  const platform::FileHead head = platform::ReadFileHead(path, kVerifyReadCap);
-  if (head.status != platform::FileStatus::kOk) {
-    report.Add("arquivo", file, "", platform::FileStatusText(head.status) + ": o leitor não acha código algum");
-    report.EndFile(file);
-    return;
-  }
-  if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
-    report.Add("zero", file,
-               "linha " + platform::GroupedNumber(1 + static_cast<unsigned long long>(std::count(
-                                                          head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
-               "byte zero: o leitor não lê nada do catálogo depois dele");
-  }
-  const CatalogueFile catalogue(path);
-  const platform::IniFile::SectionEntries section = catalogue.Ini().Entries(CatalogueFile::kSection);
-  if (section.sections == 0) {
-    report.Add("secao", file, "", "não há seção [codigos]: o leitor não acha código algum");
-    report.EndFile(file);
-    return;
-  }
-  if (section.sections > 1) {
-    report.Add("secao", file, "",
-               "há " + platform::GroupedNumber(section.sections) +
-                   " seções [codigos]: só a primeira é lida, as outras são ignoradas");
-  }
+// The keys of the catalogue's section that the reader never reads, or reads once of two.
+void CheckCatalogueKeys(const platform::IniFile::SectionEntries& section, const std::string& file, Report& report) {
   for (const platform::IniFile::Entry& entry : section.entries) {
     const std::string where = "linha " + platform::GroupedNumber(entry.line);
     const int n = CatalogueFile::EntryNumber(entry.key);
     if (n == 0) {
       report.Add("chave", file, where,
-                 "a chave «" + ShownCut(entry.key) +
-                     "» nunca é lida: o leitor só lê nome1 a nome30 e arquivo1 a arquivo30, sem zeros à "
-                     "esquerda nem brancos");
+                 "a chave «" + ShownCut(entry.key) + "» nunca é lida: o leitor só lê nome1 a nome" +
+                     std::to_string(kMaxCodes) + " e arquivo1 a arquivo" + std::to_string(kMaxCodes) +
+                     ", sem zeros à esquerda nem brancos");
     } else if (n < 0) {
       report.Add("chave", file, where,
                  "a chave «" + ShownCut(entry.key) + "» passa da " + std::to_string(kMaxCodes) +
@@ -62,8 +37,11 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
       report.Add("chave", file, where, "a chave «" + ShownCut(entry.key) + "» é repetida: só a primeira é lida");
     }
   }
+}
 
-  // The entries as LoadCatalogue reads them.
+// The entries as LoadCatalogue reads them; the number of usable codes.
+int CheckCatalogueEntries(const std::string& dataFolder, const CatalogueFile& catalogue, const std::string& file,
+                          Report& report) {
   std::unordered_map<std::string, int> seenBases;  // upper-cased, as the files are found
   int usable = 0;
   int end = kMaxCodes + 1;
@@ -120,7 +98,38 @@ void VerifyCatalogue(const std::string& dataFolder, Report& report) {
     report.Add("lacuna", file, "entrada " + number,
                "vem depois da lacuna na entrada " + std::to_string(end) + ": nunca é lida");
   }
-  if (usable == 0) {
+  return usable;
+}
+
+void VerifyCatalogue(const std::string& dataFolder, Report& report) {
+  const std::string path = CatalogueFile::PathIn(dataFolder);
+  const std::string file = FileNameIn(dataFolder, path);
+  const platform::FileHead head = platform::ReadFileHead(path, kVerifyReadCap);
+  if (head.status != platform::FileStatus::kOk) {
+    report.Add("arquivo", file, "", platform::FileStatusText(head.status) + ": o leitor não acha código algum");
+    report.EndFile(file);
+    return;
+  }
+  if (const std::size_t zero = head.bytes.find('\0'); zero != std::string::npos) {
+    report.Add("zero", file,
+               "linha " + platform::GroupedNumber(1 + static_cast<unsigned long long>(std::count(
+                                                          head.bytes.begin(), head.bytes.begin() + zero, '\n'))),
+               "byte zero: o leitor não lê nada do catálogo depois dele");
+  }
+  const CatalogueFile catalogue(path);
+  const platform::IniFile::SectionEntries section = catalogue.Ini().Entries(CatalogueFile::kSection);
+  if (section.sections == 0) {
+    report.Add("secao", file, "", "não há seção [codigos]: o leitor não acha código algum");
+    report.EndFile(file);
+    return;
+  }
+  if (section.sections > 1) {
+    report.Add("secao", file, "",
+               "há " + platform::GroupedNumber(section.sections) +
+                   " seções [codigos]: só a primeira é lida, as outras são ignoradas");
+  }
+  CheckCatalogueKeys(section, file, report);
+  if (CheckCatalogueEntries(dataFolder, catalogue, file, report) == 0) {
     report.Add("vazio", file, "", "nenhum código utilizável: o leitor mostra \"Arquivos de dados não localizados\"");
   }
   report.EndFile(file);

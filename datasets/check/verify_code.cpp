@@ -1,4 +1,6 @@
 // The check of one code's four files against what the reader does with them.
+#include "verify_code.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <random>
@@ -19,62 +21,6 @@
 #include "verify_report.h"
 
 namespace qv::datasets::verify {
-namespace {
-
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-constexpr std::size_t kMaxTopicDocument = 100'000;
-constexpr std::size_t kListedKeys = 10;
-
-bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
-
-// A key of the index as the reader can look it up: its first line, with a title.
-struct IndexKey {
-  std::string key;     // as written, without surrounding blanks
-  std::string folded;  // as lookups compare it
-  bool valid = false;  // spelled as the reader composes keys
-};
-
-// A topic that the topic lists reach, in the order of the tree (pre-order).
-struct Topic {
-  std::string key;
-  int depth = 0;
-  int childEnd = 0;            // number of the first child missing; 0 when children are never looked for
-  int firstMarker = -1;        // the first "[" at which "[" + key occurs
-  int chainBest = -1;          // how many "-1" the reader's descent adds to the key
-  int chainMarker = -1;        // where the deepest key of that descent first occurs
-  int ownMarker = -1;          // the first marker of exactly this key
-  bool hasSearchText = false;  // some searchable line of the search text leads to it
-  bool Leaf() const { return childEnd <= 1; }
-};
-
-// One "[" of the data text and the run of key characters after it.
-// Positions fit in 32 bits: the reader's text is at most 1,000,001 bytes.
-struct Marker {
-  std::uint32_t at = 0;
-  std::uint32_t runLength = 0;
-  std::uint32_t line = 0;
-  int braceLow = 0;    // lowest group depth within the text after the run, up to the next "["
-  int braceFinal = 0;  // group depth at its end
-};
-
-struct Code {
-  std::string folder;
-  std::string base;
-  std::string idxFile, hdrFile, datFile, prcFile;
-  DataSet dataSet;
-  KeyHash hash;
-  std::vector<IndexKey> keys;
-  std::unordered_map<std::string, std::size_t> keysByFolded;
-  std::unordered_map<std::string_view, std::size_t> validKeys;  // valid keys by `key`
-  std::vector<Topic> topics;
-  std::unordered_map<std::string_view, std::size_t> topicsByKey;
-  std::unordered_map<std::uint64_t, std::size_t> topicsByHash;
-  std::size_t longestTopicKey = 0;
-  int rootChildEnd = 1;
-  std::size_t headerChars = 0;
-  std::string_view dataText;  // as the reader holds it
-  std::vector<Marker> markers;
-};
 
 std::string CodeFile(const Code& code, std::string_view extension) {
   return CodeFilePathInFolder(code.folder, code.base, extension);
@@ -107,6 +53,12 @@ bool ReadHead(const std::string& path, const std::string& file, std::size_t cap,
   report.Add("arquivo", file, "", [&] { return platform::FileStatusText(head.status) + ": o leitor o vê vazio"; });
   return false;
 }
+
+namespace {
+
+constexpr std::size_t kMaxTopicDocument = 100'000;
+
+bool IsKeyChar(char c) { return (c >= '0' && c <= '9') || c == '-'; }
 
 // The text that ReadWholeFile yields of the head, with its zero byte and its size reported.
 std::string_view ReaderText(const platform::FileHead& head, const std::string& file, Report& report, const char* lost) {
@@ -184,7 +136,7 @@ void CheckIndex(Code& code, Report& report) {
         });
   }
 
-  const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries("indice");
+  const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries(IndexFile::kSection);
   if (section.sections == 0) {
     report.Add("secao", file, "", "não há seção [indice]: o código não tem tópico algum");
     return;
@@ -573,120 +525,6 @@ void CheckData(Code& code, Report& report) {
           : std::string(" (está depois do byte zero)");
   CheckDisplays(
       code, [&](const Topic& topic) { return lost.contains(topic.key) ? where : std::string(); }, report);
-}
-
-// ---- Search text ----
-
-// The index key that the search's own resolution reaches from a marker line's key.
-std::size_t ResolveMarker(const Code& code, const KeyResolver& resolver, std::string_view key) {
-  std::string title;
-  const std::size_t length = resolver.Resolve(key, title);
-  if (length == std::string_view::npos) return kNone;
-  const auto found = code.keysByFolded.find(platform::UpperCase1252(platform::TrimIniBlanks(key.substr(0, length))));
-  return found == code.keysByFolded.end() ? kNone : found->second;
-}
-
-std::string MarkerCause(std::string_view key) {
-  if (key.empty()) return "o marcador «[» não tem chave";
-  const std::string shown = "o marcador «[" + ShownCut(key) + "»";
-  if (key.find(']') != std::string_view::npos) return shown + " tem colchete de fecho, que fica na chave";
-  if (platform::IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
-  if (!IsTopicKey(key)) return shown + " não tem uma chave de tópico";
-  return shown + " tem uma chave que o índice não tem";
-}
-
-// Calls `onLine` with each line of the text and its 0-based number, split as the search splits
-// it, without holding every line at once.
-template <typename OnLine>
-void ForEachLine(std::string_view text, OnLine onLine) {
-  std::size_t number = 0;
-  std::string_view line;
-  for (platform::LineCursor cursor(text); cursor.Next(line);) onLine(line, number++);
-}
-
-void CheckSearch(Code& code, Report& report) {
-  const std::string& file = code.prcFile;
-  platform::FileHead head;
-  if (!ReadHead(CodeFile(code, ".prc"), file, kVerifySearchReadCap, report, head)) return;
-  std::string_view text = head.bytes;
-  const std::size_t limit = std::min(text.size(), platform::kMaxTextFileBytes);
-  std::size_t cut = text.substr(0, limit).find('\0');
-  const bool zero = cut != std::string_view::npos;
-  if (!zero) cut = limit;
-  if (zero || head.size > platform::kMaxTextFileBytes) {
-    std::vector<std::string> lostKeys;
-    std::size_t lostCount = 0;
-    ForEachLine(text.substr(std::min(cut + 1, text.size())), [&](std::string_view line, std::size_t) {
-      if (line.empty() || line.front() != '[') return;
-      if (lostKeys.size() < kListedKeys) lostKeys.emplace_back(line.substr(1));
-      ++lostCount;
-    });
-    report.Add(
-        zero ? "zero" : "tamanho", file, [&] { return "linha " + platform::GroupedNumber(LineOf(text, cut)); },
-        [&] {
-          return (zero ? std::string("byte zero: a busca não procura nada depois dele")
-                       : "tem " + platform::GroupedNumber(head.size) + " bytes, mais que " +
-                             platform::GroupedNumber(platform::kMaxTextFileBytes) +
-                             ": a busca não procura nada depois do limite") +
-                 (lostCount > 0 ? "; marcadores que ficam de fora: " + KeyList(lostKeys, lostCount) : std::string()) +
-                 (head.size > text.size() ? " (os últimos " + platform::GroupedNumber(head.size - text.size()) +
-                                                " bytes não foram conferidos)"
-                                          : std::string());
-        });
-    text = text.substr(0, cut);
-  }
-
-  const KeyResolver resolver(code.dataSet);
-  std::size_t current = kNone;  // the reached topic that the current lines go to
-  bool inTopic = false;
-  ForEachLine(text, [&](std::string_view line, std::size_t i) {
-    if (line.empty()) return;
-    const auto where = [i] { return "linha " + platform::GroupedNumber(i + 1); };
-    if (line.front() != '[') {
-      if (!inTopic) {
-        report.Add("antes", file, where,
-                   "texto antes do primeiro marcador: não pertence a tópico algum e a busca não o acha");
-        inTopic = true;
-        current = kNone;
-      } else if (current != kNone) {
-        code.topics[current].hasSearchText = true;
-      }
-      return;
-    }
-    inTopic = true;
-    const std::string_view key = line.substr(1);
-    const std::size_t resolved = ResolveMarker(code, resolver, key);
-    current = kNone;
-    if (resolved == kNone) {
-      report.Add("marcador", file, where,
-                 [&] { return std::string(MarkerCause(key) + ": o que a busca achar sob ele se perde"); });
-      return;
-    }
-    const IndexKey& target = code.keys[resolved];
-    const auto reached = target.valid ? code.topicsByKey.find(target.key) : code.topicsByKey.end();
-    if (reached == code.topicsByKey.end()) {
-      report.Add("marcador", file, where, [&] {
-        return std::string((target.key == key ? "o marcador «[" + ShownCut(key) + "»" : MarkerCause(key)) +
-                           ": o que a busca achar sob ele vai para o tópico " + ShownCut(target.key) +
-                           ", que as listas não alcançam");
-      });
-      return;
-    }
-    current = reached->second;
-    if (!IsTopicKey(key)) {
-      report.Add("marcador", file, where, [&] {
-        return std::string(MarkerCause(key) + ": o que a busca achar sob ele vai para o tópico " +
-                           ShownCut(target.key));
-      });
-    }
-  });
-  for (const Topic& topic : code.topics) {
-    if (topic.Leaf() && !topic.hasSearchText) {
-      report.Warn(
-          "busca", file, [&topic] { return "tópico " + Shown(topic.key); },
-          "não tem texto de busca: a busca nunca o acha");
-    }
-  }
 }
 
 }  // namespace

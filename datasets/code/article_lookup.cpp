@@ -162,7 +162,7 @@ std::string FindArticle(const platform::IniFile& index, std::string_view typed) 
   const std::string wanted = NormalizeTypedArticle(typed);
   if (wanted.empty()) return {};
   std::string found;
-  for (const platform::IniFile::Entry& entry : index.Entries("indice").entries) {
+  for (const platform::IniFile::Entry& entry : index.Entries(IndexFile::kSection).entries) {
     if (entry.shadowed || entry.value.empty() || !IsTopicKey(entry.key)) continue;
     if (!found.empty() && !EarlierInTree(entry.key, found)) continue;
     if (NormalizeTitleArticle(entry.value) == wanted) found = entry.key;

@@ -31,7 +31,7 @@ DataSet OpenDataSet(const std::string& appDir, const std::string& baseName) {
 
 std::string TopicTitle(const DataSet& dataSet, std::string_view key) {
   if (!dataSet.indexIni) return {};
-  return dataSet.indexIni->ReadString("indice", key, "");
+  return dataSet.indexIni->ReadString(IndexFile::kSection, key, "");
 }
 
 std::vector<std::string> ListChildren(const DataSet& dataSet, std::string_view prefix) {

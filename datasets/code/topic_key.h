@@ -9,6 +9,15 @@
 
 namespace qv::datasets {
 
+// The index file of a code (".idx"), and the search's results file laid out the same: in
+// section "indice", each topic key with its title (or each result's number with its key). The
+// one place of that layout, for the reader, the search, the writer and the checker.
+struct IndexFile {
+  static constexpr std::string_view kSection = "indice";
+  // The line that opens the section, as the writer puts it.
+  static constexpr std::string_view kSectionLine = "[indice]\r\n";
+};
+
 // A key without the blanks and control characters around it.
 std::string_view StripControls(std::string_view key);
 

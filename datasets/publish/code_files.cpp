@@ -6,6 +6,7 @@
 #include "ansi.h"
 #include "document.h"
 #include "profile.h"
+#include "topic_key.h"
 
 namespace qv::datasets {
 
@@ -120,7 +121,7 @@ CodeFiles BuildCodeFiles(const LawCode& code, std::vector<MissingCharacter>& mis
   Missing missing(missingList);
   CodeFiles files;
   files.header = kHeader;
-  files.index = "[indice]\r\n";
+  files.index = IndexFile::kSectionLine;
   for (const LawTopic& topic : code.topics) {
     files.index += topic.key;
     files.index += '=';

@@ -15,7 +15,7 @@
 namespace qv::datasets {
 namespace {
 
-constexpr std::string_view kResultsSection = "indice";
+constexpr std::string_view kResultsSection = IndexFile::kSection;
 
 // Tells whether a line holds the word. Lines split from one text, as SplitLines makes them,
 // lie in one buffer with at most a line end between two of them: the word is then looked for
@@ -101,12 +101,28 @@ class Scan {
 
 }  // namespace
 
+namespace {
+
+// The key's forms, longest first: the whole key, then each cut before a "-" (never before one
+// at its start). The length of the first form that `resolves` takes; npos when none does.
+template <typename Resolves>
+std::size_t FirstForm(std::string_view key, Resolves resolves) {
+  for (std::size_t e = key.size();;) {
+    if (resolves(e)) return e;
+    const std::size_t dash = e == 0 ? std::string_view::npos : key.rfind('-', e - 1);
+    if (dash == std::string_view::npos || dash == 0) return std::string_view::npos;
+    e = dash;
+  }
+}
+
+}  // namespace
+
 KeyResolver::KeyResolver(const DataSet& dataSet) : dataSet_(dataSet) {}
 
 void KeyResolver::ListKeys() const {
   listed_ = true;
   if (!dataSet_.indexIni) return;
-  const platform::IniFile::SectionEntries index = dataSet_.indexIni->Entries("indice");
+  const platform::IniFile::SectionEntries index = dataSet_.indexIni->Entries(IndexFile::kSection);
   keys_.reserve(index.entries.size());
   for (const platform::IniFile::Entry& entry : index.entries) {
     if (entry.shadowed || entry.value.empty()) continue;
@@ -123,13 +139,10 @@ std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const
   // A key of few components, as real markers have, is looked up form by form: a bounded number
   // of lookups, with no need to list the index.
   if (CountChar('-', key) < kDirectForms) {
-    for (std::size_t e = key.size();;) {
+    return FirstForm(key, [&](std::size_t e) {
       title = TopicTitle(dataSet_, key.substr(0, e));
-      if (!title.empty()) return e;
-      const std::size_t dash = e == 0 ? kNone : key.rfind('-', e - 1);
-      if (dash == kNone || dash == 0) return kNone;
-      e = dash;
-    }
+      return !title.empty();
+    });
   }
   if (!listed_) ListKeys();
   if (deepest_ == 0) return kNone;
@@ -154,15 +167,11 @@ std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const
     hashes_[e + 1] = hash_.Next(hashes_[e], platform::UpperChar1252(key[e]));
     trimmed_[e + 1] = platform::IsIniBlank(key[e]) ? trimmed_[e] : e + 1;
   }
-  for (std::size_t e = n;;) {
-    if (keys_.contains(KeyHash::Key(hashes_[trimmed_[e]]))) {
-      title = TopicTitle(dataSet_, key.substr(0, e));
-      if (!title.empty()) return e;
-    }
-    const std::size_t dash = e == 0 ? kNone : key.rfind('-', e - 1);
-    if (dash == kNone || dash == 0) return kNone;
-    e = dash;
-  }
+  return FirstForm(key, [&](std::size_t e) {
+    if (!keys_.contains(KeyHash::Key(hashes_[trimmed_[e]]))) return false;
+    title = TopicTitle(dataSet_, key.substr(0, e));
+    return !title.empty();
+  });
 }
 
 SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::string_view word, const DataSet& dataSet,
