@@ -163,4 +163,16 @@ std::optional<std::string> Utf8To1252(std::string_view utf8) {
   return out;
 }
 
+std::size_t FirstInvalidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      ++i;
+    } else if (!DecodeUtf8(text, i)) {
+      return i;
+    }
+  }
+  return std::string_view::npos;
+}
+
 }  // namespace qv::platform

@@ -28,6 +28,10 @@ std::string Utf16To1252(std::u16string_view text, char replacement);
 // `allowSurrogates` an encoded surrogate is decoded like any code point, so that a lone one
 // can travel through UTF-8.
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i, bool allowSurrogates = false);
+// The byte offset of the first byte that does not begin a valid UTF-8 character (as DecodeUtf8
+// reads it), npos when the text is valid UTF-8.
+std::size_t FirstInvalidUtf8(std::string_view text);
+
 // Appends the UTF-8 form of a code point (a surrogate included).
 void AppendUtf8(std::string& out, char32_t codePoint);
 

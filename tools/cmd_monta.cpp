@@ -63,10 +63,7 @@ int CmdMonta(Args args) {
   }
   if (positional.size() != 3 || positional[0].empty() || positional[1].empty()) return Usage();
   if (name) {
-    std::size_t i = 0;
-    while (i < name->size() && platform::DecodeUtf8(*name, i)) {
-    }
-    if (i < name->size()) {
+    if (platform::FirstInvalidUtf8(*name) != std::string_view::npos) {
       std::fputs("quorvela-dados monta: o nome de --nome não é UTF-8 válido\n", stderr);
       return kExitUsage;
     }

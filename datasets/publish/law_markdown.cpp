@@ -58,19 +58,6 @@ std::string_view TrimBlanks(std::string_view s) {
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
-// Byte offset of the first byte that does not begin a valid UTF-8 character, or kNone.
-std::size_t FirstInvalidUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-    } else if (!platform::DecodeUtf8(s, i)) {
-      return i;
-    }
-  }
-  return kNone;
-}
-
 // ---- Inline markup: **bold**, *italic*, _italic_ and backslash escapes; the rest is text.
 
 enum class Kind : std::uint8_t { kText, kStrong, kStar, kUnder };
@@ -379,7 +366,7 @@ LawParseResult ParseLawMarkdown(std::string_view source) {
   LawParseResult result;
   if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
 
-  const std::size_t invalid = FirstInvalidUtf8(source);
+  const std::size_t invalid = platform::FirstInvalidUtf8(source);
   const std::size_t zero = source.find('\0');
   if (invalid != kNone || zero != std::string_view::npos) {
     const std::size_t at = std::min(invalid, zero);

@@ -78,17 +78,6 @@ Charset DeclaredCharset(std::string_view top) {
   return Charset::kUnknown;
 }
 
-bool IsValidUtf8(std::string_view s) {
-  for (std::size_t i = 0; i < s.size();) {
-    if (static_cast<unsigned char>(s[i]) < 0x80) {
-      ++i;
-    } else if (!platform::DecodeUtf8(s, i)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 constexpr char32_t kReplacement = 0xFFFD;
 
 // UTF-8 with each byte that begins no valid character replaced, as browsers do.
@@ -165,7 +154,8 @@ std::string DecodePage(std::string_view bytes, std::string& encoding) {
     text = Utf8FromUtf16(bytes.substr(2), true);
   } else {
     Charset charset = DeclaredCharset(bytes.substr(0, kCharsetWindow));
-    if (charset == Charset::kUnknown) charset = IsValidUtf8(bytes) ? Charset::kUtf8 : Charset::kWindows1252;
+    if (charset == Charset::kUnknown)
+      charset = platform::FirstInvalidUtf8(bytes) == std::string_view::npos ? Charset::kUtf8 : Charset::kWindows1252;
     if (charset == Charset::kUtf8) {
       encoding = "UTF-8";
       text = RepairedUtf8(bytes);

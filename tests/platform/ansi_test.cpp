@@ -4,6 +4,8 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace qv::platform {
 namespace {
@@ -173,6 +175,33 @@ TEST(Utf8, To1252Accepts) {
   EXPECT_EQ(Utf8To1252("a\xC3\xA7\xC3\xA3o"), "a\xE7\xE3o");
   EXPECT_EQ(Utf8To1252("\xE2\x82\xAC\xC5\xB8"), "\x80\x9F");
   EXPECT_EQ(Utf8To1252(""), "");
+}
+
+}  // namespace
+}  // namespace qv::platform
+
+namespace qv::platform {
+namespace {
+
+// The one validity check of UTF-8 that the law source, the law page and the tool's options use.
+TEST(Utf8, FirstInvalidByte) {
+  const std::pair<std::string_view, std::size_t> cases[] = {
+      {"", std::string_view::npos},
+      {"abc", std::string_view::npos},
+      {"a\xC3\xA7\xE2\x80\x94\xF0\x9F\x98\x80", std::string_view::npos},
+      {"x\x80", 1},                         // a continuation byte alone
+      {"a\xC3", 1},                         // cut short at the end
+      {"ab\xC3(", 2},                       // cut short by an ASCII byte
+      {"ab\xC0\xAF", 2},                    // overlong
+      {"\xED\xA0\x80", 0},                  // an encoded surrogate
+      {"\xF4\x90\x80\x80", 0},              // past U+10FFFF
+      {"ok\xFF", 2},                        // a byte that never begins a character
+      {std::string_view("a\0\xC3", 3), 2},  // a zero byte is ASCII
+  };
+  for (const auto& [text, invalid] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+    EXPECT_EQ(FirstInvalidUtf8(text), invalid);
+  }
 }
 
 }  // namespace
