@@ -90,7 +90,7 @@ void BM_ImportClt(benchmark::State& state) {
     ImportResult result = ImportLaw(*page.page);
     benchmark::DoNotOptimize(result.markdown.data());
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file->bytes.size()));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_ImportClt)->Unit(benchmark::kMillisecond);
 #endif
