@@ -718,20 +718,29 @@ std::string NormalisedLawTitle(std::string_view title) {
 }
 
 bool SameLaw(std::string_view oldTitle, std::string_view newTitle) {
+  // The kind of act (the words before the number, without "nº") and its number.
   const auto key = [](std::string_view title) {
-    std::string upper = platform::UpperCase1252(platform::Utf8To1252(title).value_or(std::string(title)));
-    const std::size_t space = upper.find(' ');
-    std::string word = upper.substr(0, space);
+    const std::string upper = platform::UpperCase1252(platform::Utf8To1252(title).value_or(std::string(title)));
+    const std::size_t digit = std::min(upper.find_first_of("0123456789"), upper.size());
+    std::string kind;
+    std::size_t start = 0;
+    while (start < digit) {
+      std::size_t end = std::min(upper.find(' ', start), digit);
+      const std::string word = upper.substr(start, end - start);
+      if (!word.empty() && word != "N\xBA" && word != "NO" && word != "N\xB0" && word != "N." && word != "N") {
+        kind += word + " ";
+      }
+      start = end + 1;
+    }
     std::string number;
-    const std::size_t digit = upper.find_first_of("0123456789");
-    for (std::size_t i = digit; i != std::string::npos && i < upper.size(); ++i) {
+    for (std::size_t i = digit; i < upper.size(); ++i) {
       if (upper[i] >= '0' && upper[i] <= '9') {
         number += upper[i];
       } else if (upper[i] != '.') {
         break;
       }
     }
-    return word + "|" + number;
+    return kind + "|" + number;
   };
   return key(oldTitle) == key(newTitle);
 }
