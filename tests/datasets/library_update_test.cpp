@@ -126,9 +126,7 @@ class LibraryUpdate : public testing::Test {
     options.today = "14/12/2026";
   }
   const std::string& folder() const { return dir.Path(); }
-  std::string CatalogueName() const {
-    return CatalogueFile(CatalogueFile::PathIn(folder())).Read(1).name;
-  }
+  std::string CatalogueName() const { return CatalogueFile(CatalogueFile::PathIn(folder())).Read(1).name; }
   UpdateRun Update(FetchResult answer) {
     site.answers = {std::move(answer)};
     return UpdateCodes(folder(), {}, options);
@@ -164,9 +162,13 @@ TEST_F(LibraryUpdate, AddRefusesWithoutWritingAnything) {
   };
   const Case cases[] = {
       {"base in use", {kAddress, "", ""}, Ok(Page({})), "o nome-base l99999 já está em uso nesta pasta"},
-      {"no article", {kAddress, "outra", ""}, Ok("<html><body><p>Página não encontrada</p></body></html>"),
+      {"no article",
+       {kAddress, "outra", ""},
+       Ok("<html><body><p>Página não encontrada</p></body></html>"),
        "a página não tem lei"},
-      {"not found", {kAddress, "outra", ""}, Failed(FetchStatus::kHttpStatus, 404, "a página respondeu 404"),
+      {"not found",
+       {kAddress, "outra", ""},
+       Failed(FetchStatus::kHttpStatus, 404, "a página respondeu 404"),
        "a página respondeu 404"},
   };
   const Snapshot before = Take(folder());
@@ -232,7 +234,10 @@ TEST_F(LibraryUpdate, ARealChangeReplacesTheCodeAndKeepsItsChanges) {
   EXPECT_EQ(UpdateLine(run.codes[0]), "l99999: atualizado (texto de 14/12/2026): 1 incluído, 1 alterado, 1 revogado");
   EXPECT_EQ(CatalogueName(), "Lei n\xBA 99.999, de 1\xBA de janeiro de 2020 \x97 texto de 14/12/2026");
   const std::string log = platform::ReadFileHead(folder() + "l99999.mudancas", 1u << 20).bytes;
-  EXPECT_NE(log.find("14/12/2026\tinclu\xED" "do\t"), std::string::npos) << log;
+  EXPECT_NE(log.find("14/12/2026\tinclu\xED"
+                     "do\t"),
+            std::string::npos)
+      << log;
   EXPECT_NE(log.find("\tArt. 21\r\n"), std::string::npos) << log;
   EXPECT_NE(log.find("14/12/2026\trevogado\t"), std::string::npos) << log;
   EXPECT_EQ(ReadLawSource(folder() + "l99999.fonte")->etag, "\"v2\"");
@@ -331,7 +336,8 @@ TEST(LawTitles, NormalisedAndCompared) {
   EXPECT_EQ(NormalisedLawTitle("DECRETO-LEI No 2.848, DE 7 DE DEZEMBRO DE 1940"),
             "Decreto-Lei nº 2.848, de 7 de dezembro de 1940");
   EXPECT_EQ(NormalisedLawTitle("LEI Nº 13.105, DE 16 DE MARÇO DE 2015."), "Lei nº 13.105, de 16 de março de 2015");
-  EXPECT_TRUE(SameLaw("DECRETO-LEI No 2.848, DE 7 DE DEZEMBRO DE 1940", "DECRETO-LEI Nº 2.848, DE 7 DE DEZEMBRO DE 1940"));
+  EXPECT_TRUE(
+      SameLaw("DECRETO-LEI No 2.848, DE 7 DE DEZEMBRO DE 1940", "DECRETO-LEI Nº 2.848, DE 7 DE DEZEMBRO DE 1940"));
   EXPECT_FALSE(SameLaw("LEI Nº 8.078, DE 11 DE SETEMBRO DE 1990.", "LEI Nº 8.079, DE 11 DE SETEMBRO DE 1990."));
   EXPECT_FALSE(SameLaw("LEI Nº 123, DE 2006", "LEI COMPLEMENTAR Nº 123, DE 2006"));
 }
