@@ -183,6 +183,14 @@ TEST(LawImport, TheLaterOfTwoEqualLabelsInARowIsTheTextInForce) {
   EXPECT_EQ(result.summary.articles, 1);
 }
 
+TEST(LawImport, TheEpigraphOfASupersededVersionHeadsTheVersionInForce) {
+  // The page shows the epigraph once, above the older version of the article.
+  const ImportResult result = ImportLaw(Page({"Art. 1º Um.", "Compra e venda", "Art. 2º Velho.", "Art. 2º Novo."}));
+  EXPECT_NE(result.markdown.find("\n\n**Art. 2º** _Compra e venda_\n\nNovo.\n"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.markdown.find("Velho"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.summary.repeatsResolved, 1);
+}
+
 TEST(LawImport, AHeadingBetweenEqualArticleLabelsIsNoRepeat) {
   const ImportResult result = ImportLaw(Page({"Art. 1º Um.", "CAPÍTULO II", "Art. 1º Outro."}));
   EXPECT_EQ(result.summary.repeatsResolved, 0);
