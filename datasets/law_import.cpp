@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "datasets/law_blocks.h"
@@ -57,6 +58,7 @@ class Importer {
     for (std::size_t i = start; i < blocks.size(); ++i) Block(blocks[i]);
     if (partTitle_ != nullptr) Paragraph(0, Escape(partTitle_->text));
     FlushPending();
+    KeepLaterVersions();
     if (result_.summary.articles == 0) {
       result_.error = "a página não tem nenhum artigo (\"Art. 1º\")";
       return std::move(result_);
@@ -348,6 +350,7 @@ class Importer {
     pendingName_ = false;
     if (!lastArticle_.empty() && lastArticle_ == article.label) {
       units_.resize(articleUnit_);
+      articles_.pop_back();
       --result_.summary.articles;
       ++result_.summary.repeatsResolved;
       if (epigraph.empty()) epigraph = lastEpigraph_;
@@ -355,6 +358,7 @@ class Importer {
     lastArticle_ = article.label;
     lastEpigraph_ = epigraph;
     articleUnit_ = units_.size();
+    articles_.push_back(ArticleAt{articleUnit_, article.label});
     articleOrder_ = article.order;
     seenArticle_ = true;
     inArticle_ = true;
@@ -381,6 +385,54 @@ class Importer {
     if (OpeningQuoteAt(article.rest) != 0) quoting_ = !EndsWithClosingQuote(WithoutTrailingNotes(article.rest));
   }
 
+  // A superseded version of a run of articles may stand, unmarked, a few articles before the
+  // version in force: of the articles with one label within one top-level part (a division of
+  // the law's outermost kind, the ADCT, an annexed code), the last is kept, as the page shows it.
+  void KeepLaterVersions() {
+    std::size_t top = kKindCount;
+    for (std::size_t k = 0; k < usedKinds_.size() && top == kKindCount; ++k) {
+      if (usedKinds_[k]) top = k;
+    }
+    struct Seen {
+      std::size_t part = 0;
+      std::size_t unit = 0;
+    };
+    const std::string closingTopic = "**" + std::string(kClosingLabel) + "**";
+    std::unordered_map<std::string, Seen> seen;
+    std::vector<bool> dropped(units_.size());
+    std::size_t part = 0;
+    std::size_t next = 0;
+    for (std::size_t u = 0; u < units_.size(); ++u) {
+      const Unit& unit = units_[u];
+      if (unit.kind == UnitKind::kHeading && (unit.rank == kTopRank || static_cast<std::size_t>(unit.rank) <= top))
+        ++part;
+      // What follows the act's signatures is another act's (vetoed parts promulgated later).
+      if (unit.kind == UnitKind::kTopic && unit.text == closingTopic) ++part;
+      if (next >= articles_.size() || articles_[next].unit != u) continue;
+      const auto [it, fresh] = seen.try_emplace(articles_[next++].label, Seen{part, u});
+      if (fresh) continue;
+      if (it->second.part == part) {
+        DropArticle(it->second.unit, dropped);
+        --result_.summary.articles;
+        ++result_.summary.repeatsResolved;
+      }
+      it->second = Seen{part, u};
+    }
+    std::size_t kept = 0;
+    for (std::size_t u = 0; u < units_.size(); ++u) {
+      if (dropped[u]) continue;
+      if (kept != u) units_[kept] = std::move(units_[u]);
+      ++kept;
+    }
+    units_.resize(kept);
+  }
+
+  // An article's topic and the paragraphs under it, up to the next topic or heading.
+  void DropArticle(std::size_t topic, std::vector<bool>& dropped) const {
+    dropped[topic] = true;
+    for (std::size_t u = topic + 1; u < units_.size() && units_[u].kind == UnitKind::kParagraph; ++u) dropped[u] = true;
+  }
+
   const LawPage& page_;
   ImportResult result_;
   std::vector<Unit> units_;
@@ -402,6 +454,11 @@ class Importer {
   std::string lastArticle_;
   std::vector<const PageBlock*> lastEpigraph_;
   std::size_t articleUnit_ = 0;
+  struct ArticleAt {
+    std::size_t unit = 0;  // the article's topic
+    std::string label;
+  };
+  std::vector<ArticleAt> articles_;
   long long articleOrder_ = 0;
   std::array<std::string, 5> lastKey_;
   std::array<std::size_t, 5> lastUnit_{};

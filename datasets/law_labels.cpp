@@ -58,6 +58,15 @@ long long NumberAt(string_view s, std::size_t& i) {
   return value;
 }
 
+// A capital that begins a word: "O serviço", "Compete", "É vedado"; not "A." or "B-".
+bool StartsSentence(string_view s) {
+  if (!StartsUpper(s)) return false;
+  const std::size_t next = static_cast<unsigned char>(s[0]) == 0xC3 ? 2 : 1;
+  if (next >= s.size()) return false;
+  return s[next] == ' ' || IsLowerAscii(s[next]) ||
+         (static_cast<unsigned char>(s[next]) == 0xC3 && HasLowerCase(s.substr(next, 2)));
+}
+
 bool IsRoman(char c) { return c == 'I' || c == 'V' || c == 'X' || c == 'L' || c == 'C' || c == 'D' || c == 'M'; }
 
 }  // namespace
@@ -85,10 +94,11 @@ bool ParseArticle(string_view s, ArticleLabel& out) {
     out.stop = true;
     ++i;
   }
-  // The label must end here: "Art. 5ºx" is no label.
+  // The label must end here: "Art. 5ºx" is no label, but "Art. 27.O serviço" is one whose
+  // page lost the blank after the full stop.
   if (i < s.size() &&
       (IsDigit(s[i]) || IsLowerAscii(s[i]) || IsUpperAscii(s[i]) || static_cast<unsigned char>(s[i]) >= 0x80) &&
-      DashAt(s, i) == 0)
+      DashAt(s, i) == 0 && !(out.stop && StartsSentence(s.substr(i))))
     return false;
   std::size_t j = SkipSpaces(s, i);
   out.dash = {};
