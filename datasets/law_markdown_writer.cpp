@@ -15,6 +15,13 @@ std::string Escape(std::string_view s) {
   std::string out;
   out.reserve(s.size() + 8);
   for (std::size_t i = 0; i < s.size(); ++i) {
+    // Windows-1252 has no "≤" and "≥": a code keeps them as a table of the law writes them out,
+    // so that the word search finds them.
+    if (s.substr(i).starts_with("\xE2\x89\xA4") || s.substr(i).starts_with("\xE2\x89\xA5")) {
+      out += s[i + 2] == '\xA4' ? "<=" : ">=";
+      i += 2;
+      continue;
+    }
     const char c = s[i];
     if (c == '\\' || c == '*' || c == '_' || (c == '#' && i == 0)) out += '\\';
     out += c;

@@ -21,7 +21,7 @@ struct Unit {
   std::string text;  // Markdown, escaped
 };
 
-// Escapes what the Markdown reader would take for markup.
+// Escapes what the Markdown reader would take for markup; "≤" and "≥" become "<=" and ">=".
 std::string Escape(std::string_view s);
 std::string Italic(std::string_view s);
 

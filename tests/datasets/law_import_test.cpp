@@ -428,6 +428,12 @@ TEST(LawImport, MarkupCharactersShowAsWritten) {
   }
 }
 
+TEST(LawImport, SignsWindows1252LacksAreWrittenOut) {
+  const ImportResult result = ImportLaw(Page({"Art. 1º Tabela:", "50 < E(x) ≤ 55", "E(x) ≥ 55 ≠ 0"}));
+  EXPECT_NE(result.markdown.find("\n50 < E(x) <= 55\n"), std::string::npos) << result.markdown;
+  EXPECT_NE(result.markdown.find("\nE(x) >= 55 ≠ 0\n"), std::string::npos) << result.markdown;
+}
+
 TEST(LawImport, BlocksThatFitNoRuleAreWarnedWithTheirLine) {
   const ImportResult result = ImportLaw(Page({"LEI Nº 1, DE 2000", "TÍTULO I", "Dos Fins", "Texto solto.",
                                               "(Incluído pela Lei nº 2, de 2001)", "Art. 1º Um.", "A"}));
