@@ -441,8 +441,18 @@ CodeUpdate UpdateOne(Context& context, const std::string& stem1252) {
       }
     }
   }
+  const std::string recordName = stem1252 + std::string(kLawSourceExtension);
   if (newBases.empty()) {
-    // The text stands: only the day in the names and the record change.
+    // The text stands: only the day in the names and the record change, if even they do.
+    const bool namesCurrent = std::all_of(entries.begin(), entries.end(), [&](const CatalogueFile::Entry& entry) {
+      return !OfLaw(entry.base, stem1252) ||
+             platform::Utf8From1252(entry.name) == NameWithDay(platform::Utf8From1252(entry.name), context.today);
+    });
+    if (namesCurrent && ReadAll(recordPath) == LawSourceText(record)) {
+      update.outcome = UpdateOutcome::kUnchanged;
+      update.day = context.today;
+      return update;
+    }
     bool read = false;
     const std::string catalogueBytes = ReadAll(CatalogueFile::PathIn(folder), &read);
     if (!read) return kept("o catálogo não pode ser lido por inteiro");
@@ -462,7 +472,6 @@ CodeUpdate UpdateOne(Context& context, const std::string& stem1252) {
     }
     newBases = oldBases;
   }
-  const std::string recordName = stem1252 + std::string(kLawSourceExtension);
   if (!change.Write(recordName, LawSourceText(record))) return kept("a pasta de dados não pode ser escrita");
   change.Install(recordName);
   change.Install(std::string(CatalogueFile::kFileName));
