@@ -1,6 +1,8 @@
 #include "datasets/law_compare.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -23,6 +25,8 @@ constexpr std::size_t kNoteWords = 3;
 constexpr std::size_t kMaxWordChars = 24;
 // A paragraph "Vide ..." longer than this is text, not a note.
 constexpr std::size_t kMaxVideBytes = 300;
+// A line without a stop at the end of an article longer than this is text, not an epigraph.
+constexpr std::size_t kMaxEpigraphBytes = 200;
 // Bytes of a title looked at for its article label.
 constexpr std::size_t kLabelBytes = 64;
 constexpr char kKeySeparator = '\x1F';
@@ -89,6 +93,8 @@ std::size_t MatchFolded(string_view s, std::size_t at, string_view words) {
   if (i < s.size() && IsLetterPoint(At(s, i).value)) return 0;
   return i - at;
 }
+
+bool LetterAt(string_view s, std::size_t i) { return i < s.size() && IsLetterPoint(At(s, i).value); }
 
 std::size_t SkipBlanks(string_view s, std::size_t i) {
   while (i < s.size()) {
@@ -204,6 +210,34 @@ std::size_t SkipShortNotes(string_view s, std::size_t i) {
   }
 }
 
+// A reference the page left without its parenthesis: "Vide Lei nº 8.072, de 25.7.90", up to
+// the date; 0 when the text at `s` is none.
+std::size_t BareReferenceBytes(string_view s) {
+  if (!s.starts_with("Vide ")) return 0;
+  const std::size_t comma = s.substr(0, kNoteWordBytes).find(", de ");
+  if (comma == string_view::npos) return 0;
+  std::size_t end = comma + 5;
+  const std::size_t date = end;
+  while (end < s.size() && ((s[end] >= '0' && s[end] <= '9') || s[end] == '.')) ++end;
+  return end > date ? end : 0;
+}
+
+// The bytes of an article label "Art. 189. " at `i` up to what follows it, 0 when there is none.
+std::size_t GluedLabelBytes(string_view s, std::size_t i) {
+  if (!s.substr(i).starts_with("Art")) return 0;
+  std::size_t j = i + 3;
+  if (j < s.size() && s[j] == '.') ++j;
+  j = SkipBlanks(s, j);
+  const std::size_t digits = j;
+  while (j < s.size() && ((s[j] >= '0' && s[j] <= '9') || s[j] == '.')) ++j;
+  if (j == digits) return 0;
+  if (s.substr(j).starts_with("\xC2\xBA") || s.substr(j).starts_with("\xC2\xB0")) j += 2;
+  if (j + 1 < s.size() && s[j] == '-' && s[j + 1] >= 'A' && s[j + 1] <= 'Z') j += 2;
+  if (j < s.size() && s[j] == '.') ++j;
+  j = SkipBlanks(s, j);
+  return j < s.size() ? j - i : 0;
+}
+
 // ---- The canonical text
 
 // A paragraph or title in the form in which two page forms of the same text are equal: notes
@@ -214,6 +248,7 @@ class Canonical {
   // Adds the text; returns whether it held text of the law beyond notes and the first
   // `skipBytes` (a device's label, which alone is no text in force).
   bool Add(string_view s, std::size_t skipBytes) {
+    mark_ = raw_.size();
     const std::vector<Parenthesis> parentheses = Parentheses(s);
     std::size_t next = 0;  // the first parenthesis not yet passed
     bool substance = false;
@@ -230,6 +265,30 @@ class Canonical {
           continue;
         }
       }
+      if (s[i] == 'A' && (i == 0 || !IsLetterPoint(static_cast<unsigned char>(s[i - 1])))) {
+        // "Usurpação de modelo Art. 189. (Revogado ...)": a revoked article the page glued to
+        // the text before it, whose epigraph that text is. None of it is in force.
+        const std::size_t note = GluedLabelBytes(s, i);
+        if (note != 0 && s[i + note] == '(') {
+          while (parentheses[next].open < i + note) ++next;
+          const std::size_t close = parentheses[next].close;
+          const std::size_t end = close == string_view::npos ? s.size() : close;
+          if (ClassifyParenthesis(s.substr(i + note + 1, end - i - note - 1)) == NoteKind::kRevocation) {
+            raw_.resize(mark_);
+            raw_ += kRevokedMark;
+            substance = false;
+            i = SkipShortNotes(s, close == string_view::npos ? s.size() : close + 1);
+            continue;
+          }
+        }
+      }
+      if (s[i] == 'V' && (i == 0 || !IsLetterPoint(static_cast<unsigned char>(s[i - 1])))) {
+        if (const std::size_t n = BareReferenceBytes(s.substr(i))) {
+          raw_ += ' ';
+          i += n;
+          continue;
+        }
+      }
       const CodePoint cp = At(s, i);
       if (i >= skipBytes && BaseChar(cp.value) != 0) substance = true;
       AddPoint(cp.value, s, i + cp.size);
@@ -238,6 +297,19 @@ class Canonical {
     raw_ += ' ';
     return substance;
   }
+
+  // Whether the text the last Add added ends as a sentence or a device of a law does.
+  bool EndsAsText() const {
+    std::size_t end = raw_.size();
+    while (end > mark_ && raw_[end - 1] == ' ') --end;
+    if (end == mark_) return false;
+    return string_view(".;:)\"'!?").find(raw_[end - 1]) != string_view::npos;
+  }
+  std::size_t Size() const { return raw_.size(); }
+  void Cut(std::size_t size) { raw_.resize(size); }
+
+  // Takes back what the last Add added.
+  void Undo() { raw_.resize(mark_); }
 
   // The text settled: one blank only between two word characters, a dash that stands apart
   // (" - ", "§ 1º- ") left out as a blank, a run of dots as one.
@@ -286,7 +358,11 @@ class Canonical {
     } else if (c == 0x2026) {
       raw_ += "...";
     } else if (c == 0xB0 || c == 0xBA || ((c == 'o' || c == 'O') && AfterDigit() && !LetterAt(s, after))) {
-      raw_ += "\xC2\xBA";  // "1o", "1°" and "1º" are one ordinal
+      // "1o", "1°", "1 º" and "1º" are one ordinal.
+      if (raw_.size() >= 2 && raw_.back() == ' ' && raw_[raw_.size() - 2] >= '0' && raw_[raw_.size() - 2] <= '9') {
+        raw_.pop_back();
+      }
+      raw_ += "\xC2\xBA";
     } else if (c >= 'A' && c <= 'Z') {
       raw_ += static_cast<char>(c - 'A' + 'a');
     } else if (c >= 0xC0 && c <= 0xDE && c != 0xD7) {
@@ -297,9 +373,9 @@ class Canonical {
   }
 
   bool AfterDigit() const { return !raw_.empty() && raw_.back() >= '0' && raw_.back() <= '9'; }
-  static bool LetterAt(string_view s, std::size_t i) { return i < s.size() && IsLetterPoint(At(s, i).value); }
 
   std::string raw_;
+  std::size_t mark_ = 0;
 };
 
 // The bytes of a device's label at the start of a paragraph ("§ 2º", "Parágrafo único",
@@ -309,6 +385,21 @@ std::size_t DeviceLabelBytes(string_view s) {
   if (s.substr(i).starts_with("\xC2\xA7")) {  // §
     i = SkipBlanks(s, i + 2);
     while (i < s.size() && ((s[i] >= '0' && s[i] <= '9') || s[i] == '.')) ++i;
+    // "§ 2º-A": the ordinal and the letter of an inserted paragraph.
+    if (s.substr(i).starts_with("\xC2\xBA") || s.substr(i).starts_with("\xC2\xB0")) {
+      i += 2;
+    } else if (i < s.size() && s[i] == 'o' && !LetterAt(s, i + 1)) {
+      ++i;
+    }
+    if (i + 1 < s.size() && IsDashPoint(At(s, i).value)) {
+      std::size_t j = i + At(s, i).size;
+      std::size_t letters = 0;
+      while (j < s.size() && s[j] >= 'A' && s[j] <= 'Z' && letters < 3) {
+        ++j;
+        ++letters;
+      }
+      if (letters > 0 && !LetterAt(s, j)) i = j;
+    }
     return i;
   }
   if (const std::size_t n = MatchFolded(s, i, "paragrafo unico")) return i + n;
@@ -425,9 +516,11 @@ std::string Canon(string_view s) {
 // The article's paragraphs in canonical form, and whether any text of it is in force: text
 // beyond notes, device labels and the italic epigraphs.
 void ReadArticleText(const LawTopic& topic, Article& article) {
+  constexpr std::size_t kNoEpigraph = static_cast<std::size_t>(-1);
   Canonical canonical;
   bool substance = false;
   bool firstParagraph = true;
+  std::size_t epigraphStart = kNoEpigraph;  // where the trailing lines without a stop begin
   for (const LawParagraph& paragraph : topic.paragraphs) {
     std::size_t from = 0;
     // The first paragraph opens with the bold label, which the key already holds.
@@ -440,15 +533,36 @@ void ReadArticleText(const LawTopic& topic, Article& article) {
       text += run.text;
       if (!run.italic && SkipBlanks(run.text, 0) < run.text.size()) italicOnly = false;
     }
+    // A quote mark of Markdown some pages leave before a line.
+    std::size_t start = SkipBlanks(text, 0);
+    while (start < text.size() && text[start] == '>') start = SkipBlanks(text, start + 1);
+    text.erase(0, start);
+    start = 0;
     // "Vide ..." standing alone is a note, and so is a short note alone ("Vigência").
-    const std::size_t start = SkipBlanks(text, 0);
     if (MatchFolded(text, start, "vide") != 0 && text.size() <= kMaxVideBytes) continue;
     if (const std::size_t n = ShortNoteAt(text, start); n != 0 && SkipBlanks(text, start + n) >= text.size()) {
       continue;
     }
-    const bool hasText = canonical.Add(text, DeviceLabelBytes(text));
-    if (hasText && !italicOnly) substance = true;
+    // An epigraph in italics is where page forms differ most (above or below the label, or
+    // with the article before): it is no text in force.
+    if (italicOnly) continue;
+    // A device that holds no text (revoked, vetoed, only notes) is left out whole, label and
+    // all: pages show it with or without its label, once or once per revoked line.
+    const std::size_t before = canonical.Size();
+    if (!canonical.Add(text, DeviceLabelBytes(text))) {
+      canonical.Undo();
+      continue;
+    }
+    substance = true;
+    // Short lines without a stop at the end of an article are the epigraph of the next one,
+    // which some pages give in plain type above its label.
+    if (canonical.EndsAsText() || text.size() > kMaxEpigraphBytes) {
+      epigraphStart = kNoEpigraph;
+    } else if (epigraphStart == kNoEpigraph) {
+      epigraphStart = before;
+    }
   }
+  if (epigraphStart != kNoEpigraph) canonical.Cut(epigraphStart);
   article.text = canonical.Finish();
   article.inForce = substance;
 }
@@ -556,7 +670,7 @@ LawComparison CompareLawTexts(std::string_view oldMarkdown, std::string_view new
     }
     const Article& was = before.articles[found->second];
     if (was.inForce && now.inForce) {
-      if (was.text != now.text) add(ChangeKind::kAlterado, now);
+      if (was.text != now.text) { add(ChangeKind::kAlterado, now); if (std::getenv("QVDBG")) std::fprintf(stderr, "OLD %s\nNEW %s\n", was.text.c_str(), now.text.c_str()); }
     } else if (was.inForce) {
       add(ChangeKind::kRevogado, now);
     } else if (now.inForce) {

@@ -25,6 +25,8 @@ constexpr Command kCommands[] = {
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
     {"importa", "escreve em Markdown a lei de uma página do sítio de legislação", qv::tools::CmdImporta},
+    {"compara", "lista os artigos incluídos, alterados, revogados e removidos entre dois textos de uma lei",
+     qv::tools::CmdCompara},
 };
 
 std::string HelpText() {
