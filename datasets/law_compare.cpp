@@ -1,8 +1,6 @@
 #include "datasets/law_compare.h"
 
 #include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -407,7 +405,7 @@ std::size_t DeviceLabelBytes(string_view s) {
   while (j < s.size() && string_view("IVXLCDM").find(s[j]) != string_view::npos) ++j;
   if (j > i) {
     const std::size_t k = SkipBlanks(s, j);
-    if (k < s.size() && (IsDashPoint(At(s, k).value) || s[k] == '.')) return k;
+    if (k < s.size() && IsDashPoint(At(s, k).value)) return k;
   }
   if (i + 1 < s.size() && s[i] >= 'a' && s[i] <= 'z' && s[i + 1] == ')') return i + 2;
   return 0;
@@ -670,7 +668,7 @@ LawComparison CompareLawTexts(std::string_view oldMarkdown, std::string_view new
     }
     const Article& was = before.articles[found->second];
     if (was.inForce && now.inForce) {
-      if (was.text != now.text) { add(ChangeKind::kAlterado, now); if (std::getenv("QVDBG")) std::fprintf(stderr, "OLD %s\nNEW %s\n", was.text.c_str(), now.text.c_str()); }
+      if (was.text != now.text) add(ChangeKind::kAlterado, now);
     } else if (was.inForce) {
       add(ChangeKind::kRevogado, now);
     } else if (now.inForce) {
@@ -695,7 +693,6 @@ std::string PartShortName(std::string_view part) {
   constexpr std::array<string_view, 14> kJoining{
       {"da", "das", "de", "do", "dos", "e", "a", "o", "as", "os", "em", "na", "no", "para"}};
   std::string initials;
-  std::size_t words = 0;
   std::size_t i = 0;
   while (i < part.size()) {
     i = SkipBlanks(part, i);
@@ -715,10 +712,9 @@ std::string PartShortName(std::string_view part) {
     if (!capitals) return std::string(part);
     bool joining = false;
     for (const string_view word : kJoining) joining = joining || folded == word;
-    ++words;
     if (!joining) initials += static_cast<char>(folded[0] - 'a' + 'A');
   }
-  if (words < 3 || initials.size() < 2) return std::string(part);
+  if (initials.size() < 3) return std::string(part);
   return initials;
 }
 
