@@ -26,9 +26,9 @@ constexpr const char* kHelp =
     "LIVRO, TÍTULO...) vem antes do rótulo, pelas iniciais quando o nome tem três palavras ou\n"
     "mais em maiúsculas (\"incluído: ADCT, Art. 137\"), senão pelo nome (\"ANEXO I, Art. 2º\").\n"
     "Não são mudanças: as notas (\"(Redação dada...)\", \"(Incluído pela...)\", \"(Vide...)\",\n"
-    "\"Vigência\"), a forma da página (\"1o\" e \"1º\", traços, espaços, aspas, maiúsculas) e um\n"
-    "artigo que aparece ou some sendo só a nota de revogação. De um rótulo repetido na mesma\n"
-    "parte vale o último.\n\n"
+    "\"Vigência\"), as epígrafes, a forma da página (\"1o\" e \"1º\", traços, espaços, aspas,\n"
+    "maiúsculas) e um artigo que aparece ou some sendo só a nota de revogação. De um rótulo\n"
+    "repetido na mesma parte vale o último.\n\n"
     "Na saída de erros: a soma de cada tipo de mudança e o número de artigos de cada texto, e um\n"
     "aviso quando os títulos dos dois textos diferem.\n\n"
     "Saída: 0 em sucesso; 1 quando um dos textos não pode ser lido; 2 em erro de uso.\n";
