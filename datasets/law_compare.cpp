@@ -595,7 +595,7 @@ LawText ReadText(string_view markdown) {
     if (labelKey.empty()) {
       // "Art. único" has no number; its words are its label.
       article.label = topic.title;
-      labelKey = "~" + Canon(topic.title);
+      labelKey = std::string(1, '~').append(Canon(topic.title));
     } else {
       article.label = ShownLabel(labelKey);
     }

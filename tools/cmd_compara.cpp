@@ -102,8 +102,9 @@ int CmdCompara(Args args) {
                               Count(counts[1], datasets::ChangeKind::kAlterado) + ", " +
                               Count(counts[2], datasets::ChangeKind::kRevogado) + ", " +
                               Count(counts[3], datasets::ChangeKind::kRemovido);
-  std::fprintf(stderr, "quorvela-dados compara: %s; artigos: %zu no texto antigo, %zu no novo\n", summary.c_str(),
-               comparison.oldArticles, comparison.newArticles);
+  const std::string articles = std::to_string(comparison.oldArticles) + " no texto antigo, " +
+                               std::to_string(comparison.newArticles) + " no novo";
+  std::fprintf(stderr, "quorvela-dados compara: %s; artigos: %s\n", summary.c_str(), articles.c_str());
   return kExitOk;
 }
 
