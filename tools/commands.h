@@ -26,5 +26,6 @@ int CmdMonta(Args args);
 int CmdImporta(Args args);
 int CmdAdiciona(Args args);
 int CmdAtualiza(Args args);
+int CmdCompara(Args args);
 
 }  // namespace qv::tools

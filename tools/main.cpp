@@ -27,6 +27,8 @@ constexpr Command kCommands[] = {
     {"importa", "escreve em Markdown a lei de uma página do sítio de legislação", qv::tools::CmdImporta},
     {"adiciona", "adiciona uma lei a partir da sua página oficial", qv::tools::CmdAdiciona},
     {"atualiza", "atualiza os códigos a partir das suas páginas oficiais", qv::tools::CmdAtualiza},
+    {"compara", "lista os artigos incluídos, alterados, revogados e removidos entre dois textos de uma lei",
+     qv::tools::CmdCompara},
 };
 
 std::string HelpText() {
