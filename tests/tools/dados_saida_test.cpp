@@ -17,6 +17,8 @@ std::vector<std::vector<std::string>> WritingCommands() {
       {"monta", "--help"},
       {"verifica", "--help"},
       {"compara", "--help"},
+      {"adiciona", "--help"},
+      {"atualiza", "--help"},
       {"codigos", folder},
       {"arvore", folder, "constituicao"},
       {"topico", folder, "constituicao", "1"},
