@@ -203,14 +203,25 @@ std::string HttpTestServer::Root() const { return "http://127.0.0.1:" + std::to_
 
 std::string HttpTestServer::Url(std::string_view path) const { return Root() + std::string(path); }
 
+void HttpTestServer::Prepare(Route& route) {
+#ifdef QV_TEST_SERVER_GZIP
+  if (route.gzip && route.body && !route.gzipped)
+    route.gzipped = std::make_shared<const std::string>(Gzip(*route.body));
+#else
+  (void)route;
+#endif
+}
+
 HttpTestServer::Route& HttpTestServer::RouteOf(const std::string& path) { return routes_[path]; }
 
 void HttpTestServer::ServeBytes(const std::string& path, std::string body) {
   const std::lock_guard lock(mutex_);
   Route& route = RouteOf(path);
   route.kind = Kind::kFile;
-  route.hasBody = true;
-  route.body = std::move(body);
+  route.etag = std::make_shared<const std::string>(Etag(body));
+  route.body = std::make_shared<const std::string>(std::move(body));
+  route.gzipped.reset();
+  Prepare(route);
 }
 
 void HttpTestServer::SetLastModified(const std::string& path, std::string date) {
@@ -253,7 +264,9 @@ void HttpTestServer::NeverAnswer(const std::string& path) {
 
 void HttpTestServer::Compress(const std::string& path) {
   const std::lock_guard lock(mutex_);
-  RouteOf(path).gzip = true;
+  Route& route = RouteOf(path);
+  route.gzip = true;
+  Prepare(route);
 }
 
 bool HttpTestServer::CanCompress() {
@@ -459,7 +472,14 @@ bool HttpTestServer::ServeOne(int socket, std::string& pending, std::vector<std:
       break;
   }
 
-  const std::optional<std::string> page = route.hasBody ? std::optional(route.body) : ReadFile(folder_, request.target);
+  std::shared_ptr<const std::string> page = route.body;
+  if (!page) {
+    if (std::optional<std::string> file = ReadFile(folder_, request.target)) {
+      page = route.body = std::make_shared<const std::string>(std::move(*file));
+      route.etag = std::make_shared<const std::string>(Etag(*page));
+      Prepare(route);
+    }
+  }
   if (!page) return answer(404, {"Content-Type: text/html"}, "<html><body>404</body></html>\n", !keepAlive);
   if (route.kind == Kind::kCutShort) {
     std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(page->size()) +
@@ -471,7 +491,7 @@ bool HttpTestServer::ServeOne(int socket, std::string& pending, std::vector<std:
     return false;
   }
 
-  const std::string tag = Etag(*page);
+  const std::string& tag = *route.etag;
   std::vector<std::string> fields = {"Content-Type: text/html", "ETag: " + tag, "Last-Modified: " + route.lastModified};
   const bool unchanged =
       hasIfNoneMatch ? TagMatches(ifNoneMatch, tag) : hasIfModifiedSince && ifModifiedSince == route.lastModified;
@@ -479,7 +499,7 @@ bool HttpTestServer::ServeOne(int socket, std::string& pending, std::vector<std:
 #ifdef QV_TEST_SERVER_GZIP
   if (route.gzip && acceptEncoding.find("gzip") != std::string::npos) {
     fields.push_back("Content-Encoding: gzip");
-    return answer(200, fields, Gzip(*page), !keepAlive);
+    return answer(200, fields, *route.gzipped, !keepAlive);
   }
 #endif
   return answer(200, fields, *page, !keepAlive);

@@ -94,8 +94,8 @@ class HttpTestServer {
   enum class Kind { kFile, kStatus, kRedirect, kCutShort, kStream, kNeverAnswer };
   struct Route {
     Kind kind = Kind::kFile;
-    bool hasBody = false;  // else the file under the folder
-    std::string body;
+    // Set by ServeBytes (else the file under the folder), with what is made of it once.
+    std::shared_ptr<const std::string> body, etag, gzipped;
     std::string lastModified = kLastModified;
     int status = 0;
     std::string location;
@@ -108,6 +108,7 @@ class HttpTestServer {
   };
 
   Route& RouteOf(const std::string& path);  // under mutex_
+  static void Prepare(Route& route);        // makes the compressed page when it is asked for
   void AcceptLoop();
   void Serve(int socket);
   // One request on the connection; false when the connection is to close.
