@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "datasets/page_fetch.h"
@@ -32,8 +33,10 @@ bool SafeHeaderValue(std::string_view value) {
 }
 
 struct Transfer {
+  CURL* curl = nullptr;
   std::string body;
   std::size_t maxBytes = 0;
+  bool started = false;
   bool tooLarge = false;
   const std::atomic<bool>* cancel = nullptr;
 };
@@ -42,6 +45,21 @@ struct Transfer {
 std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* user) {
   auto* transfer = static_cast<Transfer*>(user);
   const std::size_t bytes = size * count;
+  if (!transfer->started) {
+    // A plain answer that announces more than the cap is refused before its first byte is kept;
+    // one that fits gets its room at once.
+    transfer->started = true;
+    curl_off_t length = -1;
+    curl_header* encoding = nullptr;
+    if (curl_easy_getinfo(transfer->curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length >= 0 &&
+        curl_easy_header(transfer->curl, "Content-Encoding", 0, CURLH_HEADER, -1, &encoding) == CURLHE_MISSING) {
+      if (static_cast<std::uint64_t>(length) > transfer->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;
+      }
+      transfer->body.reserve(static_cast<std::size_t>(length));
+    }
+  }
   if (bytes > transfer->maxBytes - transfer->body.size()) {
     transfer->tooLarge = true;
     return 0;
@@ -143,6 +161,7 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
   if (sendsDate) addHeader("If-Modified-Since: " + request.lastModified);
 
   Transfer transfer;
+  transfer.curl = curl.get();
   transfer.maxBytes = request.maxBytes;
   transfer.cancel = cancel;
   CURL* c = curl.get();

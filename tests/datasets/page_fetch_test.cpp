@@ -260,10 +260,14 @@ TEST_F(PageFetchTest, AnAnswerEmptiedBeforeItsFirstByteIsCutShort) {
   EXPECT_EQ(result.body, "");
 }
 
-// The real cap, and the rest of a page far over it is never read.
-TEST_F(PageFetchTest, APageFarOverTheCapIsLeftUnread) {
+// The real cap, and the rest of a page far over it is never read: refused before its first
+// byte is kept when it announces its length, at the cap when it does not.
+class FarOverTheCapTest : public PageFetchTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FarOverTheCapTest, APageFarOverTheCapIsLeftUnread) {
+  const bool announced = GetParam();
   constexpr std::uint64_t kEndless = std::uint64_t{1} << 30;
-  server_.Stream("/enorme.htm", kEndless);
+  server_.Stream("/enorme.htm", kEndless, announced);
   const FetchResult result = Fetch("/enorme.htm");
   EXPECT_EQ(result.status, FetchStatus::kTooLarge);
   EXPECT_EQ(result.message, "página maior que 64 MiB");
@@ -273,13 +277,21 @@ TEST_F(PageFetchTest, APageFarOverTheCapIsLeftUnread) {
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_TRUE(requests[0].ended);
   EXPECT_FALSE(requests[0].answeredWhole);
-  EXPECT_GE(requests[0].bodyBytesSent, platform::kMaxTextFileBytes);
-  EXPECT_LT(requests[0].bodyBytesSent, kEndless / 4);
+  if (announced) {
+    EXPECT_LT(requests[0].bodyBytesSent, platform::kMaxTextFileBytes / 2);
+  } else {
+    EXPECT_GE(requests[0].bodyBytesSent, platform::kMaxTextFileBytes);
+    EXPECT_LT(requests[0].bodyBytesSent, kEndless / 4);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lengths, FarOverTheCapTest, ::testing::Values(true, false),
+                         [](const auto& info) { return std::string(info.param ? "Announced" : "Unannounced"); });
 
 struct CapCase {
   const char* name;
   std::size_t bytes, cap;
+  bool compressed;  // else the page announces its length
   FetchStatus expected;
   const char* message;
 };
@@ -288,7 +300,9 @@ class CapTest : public PageFetchTest, public ::testing::WithParamInterface<CapCa
 
 TEST_P(CapTest, TheCapHoldsToTheByte) {
   const CapCase& c = GetParam();
+  if (c.compressed && !test::HttpTestServer::CanCompress()) GTEST_SKIP() << "built without zlib";
   server_.ServeBytes("/pagina.htm", std::string(c.bytes, 'a'));
+  if (c.compressed) server_.Compress("/pagina.htm");
   FetchRequest request = Request("/pagina.htm");
   request.maxBytes = c.cap;
   const FetchResult result = FetchPage(request);
@@ -299,10 +313,14 @@ TEST_P(CapTest, TheCapHoldsToTheByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Caps, CapTest,
-    ::testing::Values(CapCase{"AtTheCap", 1 << 20, 1 << 20, FetchStatus::kOk, ""},
-                      CapCase{"OneOver", (1 << 20) + 1, 1 << 20, FetchStatus::kTooLarge, "página maior que 1 MiB"},
-                      CapCase{"OddCap", 1001, 1000, FetchStatus::kTooLarge, "página maior que 1000 bytes"},
-                      CapCase{"EmptyPage", 0, 1000, FetchStatus::kOk, ""}),
+    ::testing::Values(
+        CapCase{"AtTheCap", 1 << 20, 1 << 20, false, FetchStatus::kOk, ""},
+        CapCase{"OneOver", (1 << 20) + 1, 1 << 20, false, FetchStatus::kTooLarge, "página maior que 1 MiB"},
+        CapCase{"AtTheCapCompressed", 1 << 20, 1 << 20, true, FetchStatus::kOk, ""},
+        CapCase{"OneOverCompressed", (1 << 20) + 1, 1 << 20, true, FetchStatus::kTooLarge, "página maior que 1 MiB"},
+        CapCase{"OddCap", 1001, 1000, false, FetchStatus::kTooLarge, "página maior que 1000 bytes"},
+        CapCase{"OddCapCompressed", 1001, 1000, true, FetchStatus::kTooLarge, "página maior que 1000 bytes"},
+        CapCase{"EmptyPage", 0, 1000, false, FetchStatus::kOk, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PageFetchTest, ACompressedAnswerArrivesDecompressed) {

@@ -250,11 +250,12 @@ void HttpTestServer::CutShort(const std::string& path, std::size_t bytes) {
   route.bytes = bytes;
 }
 
-void HttpTestServer::Stream(const std::string& path, std::uint64_t bytes) {
+void HttpTestServer::Stream(const std::string& path, std::uint64_t bytes, bool announced) {
   const std::lock_guard lock(mutex_);
   Route& route = RouteOf(path);
   route.kind = Kind::kStream;
   route.bytes = bytes;
+  route.announced = announced;
 }
 
 void HttpTestServer::NeverAnswer(const std::string& path) {
@@ -453,8 +454,8 @@ bool HttpTestServer::ServeOne(int socket, std::string& pending, std::vector<std:
       }
       return false;
     case Kind::kStream: {
-      std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(route.bytes) +
-                        "\r\nConnection: close\r\n\r\n";
+      const std::string length = route.announced ? "Content-Length: " + std::to_string(route.bytes) + "\r\n" : "";
+      const std::string out = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n" + length + "Connection: close\r\n\r\n";
       if (Send(socket, out) < out.size()) return false;
       std::uint64_t sent = 0;
       while (sent < route.bytes) {
