@@ -225,14 +225,6 @@ std::string FetchMessage(const FetchResult& result) {
   return {};
 }
 
-std::string UserAgent() {
-#ifdef QV_VERSION
-  return std::string("Quorvela/") + QV_VERSION;
-#else
-  return "Quorvela";
-#endif
-}
-
 struct Imported {
   std::string markdown;
   std::string error;
@@ -321,7 +313,7 @@ struct Context {
     fetched = true;
     request.timeoutSeconds = options.timeoutSeconds;
     request.maxBytes = platform::kMaxTextFileBytes;
-    request.userAgent = UserAgent();
+    request.userAgent = DefaultUserAgent();
     return fetch(request, options.cancel);
   }
 };

@@ -21,7 +21,7 @@ struct FetchRequest {
   std::string etag, lastModified;                      // conditional headers from the last fetch; empty = none
   long timeoutSeconds = 60;                            // give up after this long without progress
   std::size_t maxBytes = platform::kMaxTextFileBytes;  // counted after decompression
-  std::string userAgent;                               // "Quorvela/VERSION"
+  std::string userAgent;                               // "Quorvela/VERSION"; empty = DefaultUserAgent()
 };
 
 enum class FetchStatus {
@@ -53,6 +53,9 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
 // "https://www.planalto.gov.br/ccivil_03/leis/l8078.htm", "http://127.0.0.1:8080") is
 // "http://127.0.0.1:8080/ccivil_03/leis/l8078.htm". An empty root gives the address unchanged.
 std::string MirrorAddress(std::string_view officialAddress, std::string_view mirrorRoot);
+
+// "Quorvela/" and this build's version.
+std::string DefaultUserAgent();
 
 // False in a build without an HTTP library (the Windows build).
 bool PageFetchAvailable();
