@@ -17,7 +17,8 @@ namespace {
 using qv::test::ProgramRun;
 using qv::test::RunQuorvelaDados;
 
-constexpr const char* kLaw = "# LEI Nº 99.999, DE 1º DE JANEIRO DE 2020\n\n## CAPÍTULO I\n\n**Art. 1º** Um.\n\n**Art. 2º** Dois.\n";
+constexpr const char* kLaw =
+    "# LEI Nº 99.999, DE 1º DE JANEIRO DE 2020\n\n## CAPÍTULO I\n\n**Art. 1º** Um.\n\n**Art. 2º** Dois.\n";
 constexpr const char* kAddress = "https://www.planalto.gov.br/ccivil_03/leis/l99999.htm";
 
 TEST(DadosAtualiza, UsageErrors) {
@@ -49,8 +50,7 @@ TEST(DadosAtualiza, MontaRecordsTheSourceWithTheDayOfTheName) {
       {"monta", source, folder, "l99999", "--nome", "Lei nº 99.999 — texto de 18/07/2025", "--endereco", kAddress});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string problem;
-  const std::optional<qv::datasets::LawSource> record =
-      qv::datasets::ReadLawSource(folder + "/l99999.fonte", &problem);
+  const std::optional<qv::datasets::LawSource> record = qv::datasets::ReadLawSource(folder + "/l99999.fonte", &problem);
   ASSERT_TRUE(record) << problem;
   EXPECT_EQ(record->address, kAddress);
   EXPECT_EQ(record->day, "18/07/2025");
@@ -64,9 +64,10 @@ TEST(DadosAtualiza, MontaRecordsTheSourceWithTheDayOfTheName) {
 #ifdef QV_HAS_LAW_PAGE
 TEST(DadosAtualiza, ASecondRunEndsAtOnce) {
   const qv::test::TempDir dir;
-  ASSERT_EQ(RunQuorvelaDados({"monta", dir.Write("lei.md", kLaw), dir.Path() + "dados", "l99999", "--endereco", kAddress})
-                .status,
-            0);
+  ASSERT_EQ(
+      RunQuorvelaDados({"monta", dir.Write("lei.md", kLaw), dir.Path() + "dados", "l99999", "--endereco", kAddress})
+          .status,
+      0);
   qv::platform::os::FileLock held(dir.Path() + "dados/.atualizacao.trava");
   ASSERT_TRUE(held.Held());
   const std::string before = dir.Read("dados/Codigos.ini");
