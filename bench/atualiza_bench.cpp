@@ -1,6 +1,6 @@
-// The update of a data folder's codes: every page unchanged (the server answers 304) and every
-// page changed. The pages come from a stand-in for the server, so that the figures are the
-// program's own; the pause between two requests is the command's (50 ms).
+// The update of a data folder's codes against the tests' server on 127.0.0.1: every page
+// unchanged (the server answers 304) and every page changed. The pause between two requests is
+// the command's (50 ms).
 #include <benchmark/benchmark.h>
 
 #include <map>
@@ -9,6 +9,7 @@
 #include "datasets/library_update.h"
 #include "platform/files.h"
 #include "platform/os.h"
+#include "tests/support/http_test_server.h"
 
 namespace {
 
@@ -28,33 +29,9 @@ std::string Page(int number, int articles, int revision) {
   return page + "</body></html>\n";
 }
 
-std::string Address(int number) {
-  return "https://www.planalto.gov.br/ccivil_03/leis/l" + std::to_string(10000 + number) + ".htm";
-}
+std::string PagePath(int number) { return "/ccivil_03/leis/l" + std::to_string(10000 + number) + ".htm"; }
 
-struct Library {
-  std::string folder;
-  std::map<std::string, std::string> pages;  // by address
-};
-
-// `codes` laws of 100 articles and, when `large`, one of 2,300 (about the Civil Code's 690 kB).
-Library Make(const std::string& folder, int codes, bool large) {
-  Library library{folder, {}};
-  for (int n = 0; n < codes; ++n) library.pages[Address(n)] = Page(n, large && n == 0 ? 2300 : 100, 0);
-  UpdateOptions options;
-  options.pauseMilliseconds = 0;
-  options.fetch = [&](const FetchRequest& request, const std::atomic<bool>*) {
-    FetchResult result;
-    result.status = FetchStatus::kOk;
-    result.body = library.pages[request.url];
-    result.etag = "\"0\"";
-    return result;
-  };
-  for (int n = 0; n < codes; ++n) {
-    if (!AddLaw(folder, AddRequest{Address(n), "", ""}, options).error.empty()) std::abort();
-  }
-  return library;
-}
+std::string Address(int number) { return "https://www.planalto.gov.br" + PagePath(number); }
 
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -73,34 +50,34 @@ void Restore(const std::string& folder, const std::map<std::string, std::string>
 
 void BM_UpdateUnchanged(benchmark::State& state) {
   qv::platform::PrivateTempDir dir;
-  const Library library = Make(dir.Path(), static_cast<int>(state.range(0)), false);
+  const int codes = static_cast<int>(state.range(0));
+  qv::test::HttpTestServer server;
+  for (int n = 0; n < codes; ++n) server.ServeBytes(PagePath(n), Page(n, 100, 0));
   UpdateOptions options;
-  options.fetch = [](const FetchRequest&, const std::atomic<bool>*) {
-    FetchResult result;
-    result.status = FetchStatus::kNotModified;
-    return result;
-  };
+  options.mirrorRoot = server.Root();
+  for (int n = 0; n < codes; ++n) {
+    if (!AddLaw(dir.Path(), AddRequest{Address(n), "", ""}, options).error.empty()) std::abort();
+  }
   for (auto _ : state) {
     const UpdateRun run = UpdateCodes(dir.Path(), {}, options);
-    if (run.AnyKept() || run.codes.size() != static_cast<std::size_t>(state.range(0))) std::abort();
+    if (run.AnyKept() || run.codes.size() != static_cast<std::size_t>(codes)) std::abort();
   }
 }
 BENCHMARK(BM_UpdateUnchanged)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateAllChanged(benchmark::State& state) {
   qv::platform::PrivateTempDir dir;
+  const int codes = static_cast<int>(state.range(0));
   const bool large = state.range(1) != 0;
-  Library library = Make(dir.Path(), static_cast<int>(state.range(0)), large);
-  const auto before = Snapshot(dir.Path());
-  std::map<std::string, std::string> changed;
-  for (int n = 0; n < state.range(0); ++n) changed[Address(n)] = Page(n, large && n == 0 ? 2300 : 100, 1);
+  qv::test::HttpTestServer server;
+  for (int n = 0; n < codes; ++n) server.ServeBytes(PagePath(n), Page(n, large && n == 0 ? 2300 : 100, 0));
   UpdateOptions options;
-  options.fetch = [&](const FetchRequest& request, const std::atomic<bool>*) {
-    FetchResult result;
-    result.status = FetchStatus::kOk;
-    result.body = changed[request.url];
-    return result;
-  };
+  options.mirrorRoot = server.Root();
+  for (int n = 0; n < codes; ++n) {
+    if (!AddLaw(dir.Path(), AddRequest{Address(n), "", ""}, options).error.empty()) std::abort();
+  }
+  const auto before = Snapshot(dir.Path());
+  for (int n = 0; n < codes; ++n) server.ServeBytes(PagePath(n), Page(n, large && n == 0 ? 2300 : 100, 1));
   for (auto _ : state) {
     state.PauseTiming();
     Restore(dir.Path(), before);
@@ -115,7 +92,6 @@ BENCHMARK(BM_UpdateAllChanged)->Args({10, 0})->Args({10, 1})->Args({20, 0})->Uni
 void BM_UpdateLargeCode(benchmark::State& state) {
   qv::platform::PrivateTempDir dir;
   const int articles = static_cast<int>(state.range(0));
-  Library library{dir.Path(), {}};
   const std::string first = Page(0, articles, 0);
   const std::string second = Page(0, articles, 1);
   UpdateOptions options;
