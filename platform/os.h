@@ -81,6 +81,23 @@ bool RenameFile(const std::string& from, const std::string& to);
 // Nothing where files carry no such bits.
 void SharePermissions(const std::string& path, const std::string& like);
 
+// An exclusive lock on the file `path` (created when missing), taken without waiting and held
+// until the object goes away or the process ends, a killed process included.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // False when another holder has it or the file cannot be made.
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  std::intptr_t handle_ = -1;
+};
+
 // The names of the entries of `folder` ("." and ".." left out); empty when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder);
 

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,7 +94,8 @@ bool WriteAtomically(const std::string& path, std::string_view bytes) {
   // The new file keeps the permissions of a file it replaces; a new one is its owner's alone.
   struct stat old {};
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 07777);
-  const bool written = WriteAll(fd, bytes);
+  // Flushed before the rename, so that a power cut never leaves the new name on an empty file.
+  const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
   if (::close(fd) != 0 || !written || ::rename(tempPath.c_str(), path.c_str()) != 0) {
     ::unlink(tempPath.c_str());
     return false;
@@ -132,6 +134,22 @@ void SharePermissions(const std::string& path, const std::string& like) {
   struct stat old {};
   const mode_t mode = ::stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
   ::chmod(path.c_str(), mode);
+}
+
+FileLock::FileLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+  if (fd < 0) return;
+  // flock, not fcntl locks: a second descriptor of the same process must not share it.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  handle_ = fd;
+  held_ = true;
+}
+
+FileLock::~FileLock() {
+  if (held_) ::close(static_cast<int>(handle_));
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

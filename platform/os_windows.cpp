@@ -313,6 +313,22 @@ bool RemoveFile(const std::string& path) {
   return ::DeleteFileW(wide->c_str()) != 0;
 }
 
+FileLock::FileLock(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide) return;
+  // No sharing: a second opener is refused until this handle closes, which the system does for
+  // a process that ends in any way.
+  const HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+  held_ = true;
+}
+
+FileLock::~FileLock() {
+  if (held_) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
 std::vector<std::string> FolderNames(const std::string& folder) {
   std::vector<std::string> names;
   const std::optional<std::wstring> wide = Wide(folder);

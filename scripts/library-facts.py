@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Facts about the bundled library for the README's table, from fontes/biblioteca.txt and the
-law texts it lists: per code, its articles (paragraphs that open with a bold "Art." label) and
-the most recent amending act that the notes of the text cite, by year and then by number.
+"""The README's table of the bundled library, from fontes/biblioteca.txt and the law texts it
+lists: per code, its page's address, the day it was saved, the most recent amending act that the
+notes of the text cite (by year and then by number) and its articles (paragraphs that open with
+a bold "Art." label).
 
     scripts/library-facts.py [FONTES_FOLDER]
 """
@@ -33,14 +34,15 @@ def latest_act(text):
 
 def main():
     fontes = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent / "fontes")
-    print("| base | code | articles | most recent amending act |")
-    print("|---|---|---|---|")
+    print("| Code | Source page | Saved | Most recent amending act in the text | Articles |")
+    print("|---|---|---|---|---|")
     for line in (fontes / "biblioteca.txt").read_text(encoding="utf-8").splitlines():
         if not line or line.startswith("#"):
             continue
-        base, source, name = line.split("|")
+        base, source, name, address = line.split("|")
+        law, _, saved = name.rpartition(" — texto de ")
         text = (fontes / source).read_text(encoding="utf-8")
-        print(f"| {base} | {name} | {len(ARTICLE.findall(text))} | {latest_act(text)} |")
+        print(f"| {law} (`{base}`) | <{address}> | {saved} | {latest_act(text)} | {len(ARTICLE.findall(text))} |")
 
 
 if __name__ == "__main__":

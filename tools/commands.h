@@ -24,5 +24,8 @@ int CmdExibe(Args args);
 int CmdVerifica(Args args);
 int CmdMonta(Args args);
 int CmdImporta(Args args);
+int CmdAdiciona(Args args);
+int CmdAtualiza(Args args);
+int CmdCompara(Args args);
 
 }  // namespace qv::tools

@@ -25,6 +25,10 @@ constexpr Command kCommands[] = {
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
     {"importa", "escreve em Markdown a lei de uma página do sítio de legislação", qv::tools::CmdImporta},
+    {"adiciona", "adiciona uma lei a partir da sua página oficial", qv::tools::CmdAdiciona},
+    {"atualiza", "atualiza os códigos a partir das suas páginas oficiais", qv::tools::CmdAtualiza},
+    {"compara", "lista os artigos incluídos, alterados, revogados e removidos entre dois textos de uma lei",
+     qv::tools::CmdCompara},
 };
 
 std::string HelpText() {

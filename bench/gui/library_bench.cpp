@@ -154,6 +154,16 @@ void BM_MemoryWithTheLargestCode(benchmark::State& state, int code) {
   state.counters["dataBytes"] = static_cast<double>(OpenDataSet(code).dataText.size());
 }
 
+// The start-up after the splash: the catalogue of every bundled code read, the main window
+// built and shown, the first code open at its first topic.
+void BM_StartUp(benchmark::State& state) {
+  for (auto _ : state) {
+    Reader reader(0);
+    benchmark::DoNotOptimize(reader.window.get());
+  }
+  state.counters["codes"] = static_cast<double>(Codes().size());
+}
+
 const bool kRegistered = [] {
   const std::vector<qv::datasets::CodeEntry>& codes = Codes();
   int largest = -1;
@@ -172,6 +182,7 @@ const bool kRegistered = [] {
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond);
   }
+  if (!codes.empty()) benchmark::RegisterBenchmark("BM_StartUp", BM_StartUp)->Unit(benchmark::kMillisecond);
   for (std::size_t i = 0; i < codes.size(); ++i) {
     const int code = static_cast<int>(i);
     const std::string& base = codes[i].baseName;

@@ -149,6 +149,7 @@ std::vector<Finding> VerifyFolder(const std::string& dataFolder) {
       verify::VerifyCodeFiles(dataFolder, code.baseName, report);
     }
   }
+  verify::VerifySourceRecords(dataFolder, report);
   return report.Take();
 }
 

@@ -61,4 +61,7 @@ std::string FileNameIn(const std::string& dataFolder, const std::string& path);
 
 void VerifyCodeFiles(const std::string& dataFolder, const std::string& baseName, Report& report);
 
+// The source records of the codes (BASE.fonte) and what an interrupted update left.
+void VerifySourceRecords(const std::string& dataFolder, Report& report);
+
 }  // namespace qv::datasets::verify

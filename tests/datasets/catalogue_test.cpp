@@ -244,15 +244,20 @@ bool EndsWithTheDaySaved(std::string_view name) {
   return day >= 1 && day <= 31 && month >= 1 && month <= 12;
 }
 
-// The ten main codes, in the order of the list of codes, each named with the day its text was saved.
+// The ten main codes, then the nine laws read right after them, in the order of the list of
+// codes, each named with the day its text was saved and with the official page it comes from.
 TEST(Library, TheManifestListsTheMainCodes) {
   const std::vector<test::LibraryCode> library = test::LibraryManifest();
   std::vector<std::string> bases;
   for (const test::LibraryCode& code : library) {
     bases.push_back(code.base);
     EXPECT_TRUE(EndsWithTheDaySaved(code.name)) << code.name;
+    EXPECT_TRUE(code.address.starts_with("https://www.planalto.gov.br/ccivil_03/")) << code.address;
+    EXPECT_TRUE(code.address.ends_with(".htm")) << code.address;
   }
-  EXPECT_EQ(bases, (std::vector<std::string>{"cf", "cc", "cpc", "cp", "cpp", "clt", "cdc", "ctn", "eca", "lindb"}));
+  EXPECT_EQ(bases,
+            (std::vector<std::string>{"cf", "cc", "cpc", "cp", "cpp", "clt", "cdc", "ctn", "eca", "lindb", "lep",
+                                      "drogas", "hediondos", "mariapenha", "lcp", "ctb", "mandseg", "l8112", "lgpd"}));
 }
 
 // The built bin/dados holds the codes of fontes/biblioteca.txt, in its order, each as one code

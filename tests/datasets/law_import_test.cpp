@@ -68,7 +68,10 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"OrdinalLetter", "Art. 3º-A Texto.", "Art. 3º-A", "Art. 3º-A Texto."},
                     LabelCase{"NoteRightAfter", "Art. 73.(Revogado pelo Decreto-lei nº 406, de 1968).", "Art. 73",
                               "Art. 73. (Revogado pelo Decreto-lei nº 406, de 1968)."},
-                    LabelCase{"StrayStop", "Art. . 154 - A observância.", "Art. 154", "Art. 154 - A observância."}),
+                    LabelCase{"StrayStop", "Art. . 154 - A observância.", "Art. 154", "Art. 154 - A observância."},
+                    LabelCase{"GluedToItsText", "Art. 27.O serviço.", "Art. 27", "Art. 27. O serviço."},
+                    LabelCase{"GluedToAnAccent", "Art. 5.É vedado.", "Art. 5º", "Art. 5º. É vedado."},
+                    LabelCase{"GluedToAWord", "Art. 3.Compete.", "Art. 3º", "Art. 3º. Compete."}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LawImport, HeadingLevelsFollowTheKindsTheLawUses) {
@@ -183,10 +186,82 @@ TEST(LawImport, TheLaterOfTwoEqualLabelsInARowIsTheTextInForce) {
   EXPECT_EQ(result.summary.articles, 1);
 }
 
+TEST(LawImport, TheEpigraphOfASupersededVersionHeadsTheVersionInForce) {
+  // The page shows the epigraph once, above the older version of the article.
+  const ImportResult result = ImportLaw(Page({"Art. 1º Um.", "Compra e venda", "Art. 2º Velho.", "Art. 2º Novo."}));
+  EXPECT_NE(result.markdown.find("\n\n**Art. 2º** _Compra e venda_\n\nNovo.\n"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.markdown.find("Velho"), std::string::npos) << result.markdown;
+  EXPECT_EQ(result.summary.repeatsResolved, 1);
+}
+
 TEST(LawImport, AHeadingBetweenEqualArticleLabelsIsNoRepeat) {
   const ImportResult result = ImportLaw(Page({"Art. 1º Um.", "CAPÍTULO II", "Art. 1º Outro."}));
   EXPECT_EQ(result.summary.repeatsResolved, 0);
   EXPECT_EQ(result.summary.articles, 2);
+}
+
+TEST(LawImport, AGluedLabelNeedsAWordAfterIt) {
+  // A capital alone after the full stop is no article's text.
+  for (const char* block : {"Art. 2.A", "Art. 2.A.", "Art. 2.AB texto", "Art. 2.a texto"}) {
+    const ImportResult result = ImportLaw(Page({"Art. 1º Um:", block}));
+    EXPECT_EQ(result.summary.articles, 1) << block;
+  }
+}
+
+TEST(LawImport, ASupersededRunOfArticlesGivesWayToTheLaterRun) {
+  const ImportResult result = ImportLaw(Page({
+      "CAPÍTULO I",
+      "Art. 1º Um.",
+      "Art. 2º Dois velho.",
+      "§ 1º Parágrafo velho.",
+      "Art. 3º Três velho.",
+      "Texto velho.",
+      "Art. 2º Dois novo.",
+      "Seção I",
+      "Art. 3º Três novo.",
+      "Art. 4º Quatro.",
+      "CAPÍTULO II",
+      "Art. 2º Outro, numa parte nova.",
+      "Brasília, 2 de janeiro de 2001.",
+      "Art. 4º De outro ato, depois das assinaturas.",
+  }));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{
+                                "1 CAPÍTULO I",
+                                "1-1 Art. 1º | Art. 1º Um.",
+                                "1-2 Art. 2º | Art. 2º Dois novo.",
+                                "1-3 Seção I",
+                                "1-3-1 Art. 3º | Art. 3º Três novo.",
+                                "1-3-2 Art. 4º | Art. 4º Quatro.",
+                                "2 CAPÍTULO II",
+                                "2-1 Art. 2º | Art. 2º Outro, numa parte nova.",
+                                "2-2 Data e assinaturas | Data e assinaturas / Brasília, 2 de janeiro de 2001.",
+                                "2-3 Art. 4º | Art. 4º De outro ato, depois das assinaturas.",
+                            }))
+      << result.markdown;
+  EXPECT_EQ(result.summary.repeatsResolved, 2);
+  EXPECT_EQ(result.summary.articles, 6);
+}
+
+TEST(LawImport, ALaterVersionInTheTransitionalActLeavesTheBodysArticle) {
+  const ImportResult result = ImportLaw(Page({
+      "TÍTULO I",
+      "Art. 1º A República.",
+      "Art. 2º Dois.",
+      "ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS",
+      "Art. 1º Velho.",
+      "Art. 2º O Presidente.",
+      "Art. 1º Novo.",
+  }));
+  EXPECT_EQ(Topics(result), (std::vector<std::string>{
+                                "1 TÍTULO I",
+                                "1-1 Art. 1º | Art. 1º A República.",
+                                "1-2 Art. 2º | Art. 2º Dois.",
+                                "2 ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS",
+                                "2-1 Art. 2º | Art. 2º O Presidente.",
+                                "2-2 Art. 1º | Art. 1º Novo.",
+                            }))
+      << result.markdown;
+  EXPECT_EQ(result.summary.repeatsResolved, 1);
 }
 
 TEST(LawImport, AQuotedArticleIsTextOfTheArticleThatQuotesIt) {
@@ -351,6 +426,12 @@ TEST(LawImport, MarkupCharactersShowAsWritten) {
     EXPECT_EQ(PlainText(paragraphs[i + 1]), texts[i]);
     for (const LawRun& run : paragraphs[i + 1].runs) EXPECT_FALSE(run.bold || run.italic) << texts[i];
   }
+}
+
+TEST(LawImport, SignsWindows1252LacksAreWrittenOut) {
+  const ImportResult result = ImportLaw(Page({"Art. 1º Tabela:", "50 < E(x) ≤ 55", "E(x) ≥ 55 ≠ 0"}));
+  EXPECT_NE(result.markdown.find("\n50 < E(x) <= 55\n"), std::string::npos) << result.markdown;
+  EXPECT_NE(result.markdown.find("\nE(x) >= 55 ≠ 0\n"), std::string::npos) << result.markdown;
 }
 
 TEST(LawImport, BlocksThatFitNoRuleAreWarnedWithTheirLine) {

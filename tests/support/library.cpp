@@ -20,8 +20,10 @@ std::vector<LibraryCode> LibraryManifest() {
     if (line.empty() || line.front() == '#') continue;
     const std::size_t bar1 = line.find('|');
     const std::size_t bar2 = bar1 == std::string::npos ? bar1 : line.find('|', bar1 + 1);
-    if (bar2 == std::string::npos) continue;
-    codes.push_back(LibraryCode{line.substr(0, bar1), line.substr(bar1 + 1, bar2 - bar1 - 1), line.substr(bar2 + 1)});
+    const std::size_t bar3 = bar2 == std::string::npos ? bar2 : line.find('|', bar2 + 1);
+    if (bar3 == std::string::npos) continue;
+    codes.push_back(LibraryCode{line.substr(0, bar1), line.substr(bar1 + 1, bar2 - bar1 - 1),
+                                line.substr(bar2 + 1, bar3 - bar2 - 1), line.substr(bar3 + 1)});
   }
   return codes;
 }

@@ -9,8 +9,9 @@ namespace qv::test {
 
 struct LibraryCode {
   std::string base;
-  std::string source;  // relative to fontes/
-  std::string name;    // UTF-8
+  std::string source;   // relative to fontes/
+  std::string name;     // UTF-8
+  std::string address;  // the official page of the law
 };
 
 // The manifest's codes in its order; empty when it cannot be read.

@@ -120,6 +120,33 @@ TEST_F(DadosImporta, TheLaterOfARepeatedLabelIsKept) {
   EXPECT_TRUE(Found("clt", "Fica sujeito à aplicação").empty());
 }
 
+TEST_F(DadosImporta, AGluedLabelAndASupersededRunOfArticles) {
+  const ProgramRun run = Import("importa-habitos.htm", "lei");
+  EXPECT_NE(run.err.find(": 7 artigos, 2 títulos, 0 trechos riscados omitidos, 2 rótulos repetidos resolvidos, "
+                         "0 blocos não reconhecidos\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(Tree("lei"), (std::vector<std::string>{
+                             "1\tPreâmbulo",
+                             "2\tCAPÍTULO I — DA ASSISTÊNCIA",
+                             "2-1\tArt. 26",
+                             "2-2\tArt. 27",
+                             "2-3\tArt. 28",
+                             "3\tCAPÍTULO II — DA AUTORIDADE",
+                             "3-1\tArt. 55-A",
+                             "3-2\tArt. 55-B",
+                             "3-3\tArt. 55-C",
+                             "3-4\tArt. 56",
+                             "3-5\tData e assinaturas",
+                         }));
+  EXPECT_EQ(Shown("lei", "Art. 27"),
+            "Art. 27. O serviço de assistência colaborará com o egresso na obtenção de trabalho.\r\n");
+  // The article in force, not the version of the provisional measure shown before it.
+  EXPECT_EQ(Found("lei", "autarquia"), (std::vector<std::string>{"Art. 55-A"}));
+  EXPECT_TRUE(Found("lei", "sem aumento de despesa").empty());
+  EXPECT_TRUE(Found("lei", "transitória").empty());
+}
+
 TEST_F(DadosImporta, APageInWindows1252) {
   Import("importa-cc.htm", "cc");
   EXPECT_EQ(Found("cc", "nascituro"), (std::vector<std::string>{"Art. 2º"}));

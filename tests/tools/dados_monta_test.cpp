@@ -225,7 +225,7 @@ TEST(DadosMonta, AFailedSplitChangesNothing) {
 TEST(DadosMonta, Help) {
   const ProgramRun help = RunQuorvelaDados({"monta", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("Uso: quorvela-dados monta FONTE.md PASTA BASE [--nome NOME] [--volumes]\n", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Uso: quorvela-dados monta FONTE.md PASTA BASE [--nome NOME] [--volumes] [--endereco ENDEREÇO]\n", 0), 0u);
   const ProgramRun all = RunQuorvelaDados({"--help"});
   EXPECT_NE(all.out.find("  monta "), std::string::npos) << all.out;
 }

@@ -16,11 +16,16 @@ std::vector<std::vector<std::string>> WritingCommands() {
       {"exibe", "--help"},
       {"monta", "--help"},
       {"verifica", "--help"},
+      {"compara", "--help"},
+      {"adiciona", "--help"},
+      {"atualiza", "--help"},
       {"codigos", folder},
       {"arvore", folder, "constituicao"},
       {"topico", folder, "constituicao", "1"},
       {"procura", folder, "constituicao", "soberania"},
       {"exibe", folder, "constituicao", "1", "--texto"},
+      {"compara", std::string(QV_FIXTURES_DIR) + "/leis/constituicao-federal.md",
+       std::string(QV_SOURCE_DIR) + "/fontes/cf.md"},
   };
 }
 
