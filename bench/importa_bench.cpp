@@ -56,6 +56,20 @@ void BM_ImportRepeatedLabels(benchmark::State& state) {
 }
 BENCHMARK(BM_ImportRepeatedLabels)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// A run of a hundred articles shown again and again in one part: every article but the last
+// hundred gives way to a later one of its label.
+void BM_ImportRepeatedRuns(benchmark::State& state) {
+  LawPage page;
+  const auto n = static_cast<int>(state.range(0));
+  page.blocks.reserve(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) {
+    std::string text = i % 2 == 1 ? "Art. " + std::to_string(i / 2 % 100 + 1) + ". Texto." : "§ 1º Parágrafo.";
+    page.blocks.push_back(PageBlock{std::move(text), i});
+  }
+  Run(state, page);
+}
+BENCHMARK(BM_ImportRepeatedRuns)->Arg(250'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
 // Short lines that could head an article all held until the one article at the end, and a
 // quotation that never closes.
 void BM_ImportHeldAndQuoted(benchmark::State& state) {

@@ -226,7 +226,7 @@ class Importer {
     const bool ownNote =
         pendingName_ ? headingNotes_ < kMaxHeadingNotes : headingNotes_ == 0 && !Fold(text, 12).starts_with("(revogad");
     if (IsNote(text) && ownNote) {
-      units_[headingUnit_].text += " " + Escape(text);
+      AppendToHeading(" ", text);
       ++headingNotes_;
       nameInCapitals_ = false;
       return true;
@@ -234,7 +234,7 @@ class Importer {
     const bool nameLike = text.size() <= kMaxNameBytes && ParseDevice(text).rank == 0 && !text.ends_with(";") &&
                           !text.ends_with(":") && !IsNote(text);
     if (pendingName_ && nameLike) {
-      units_[headingUnit_].text += " \xE2\x80\x94 " + Escape(text);
+      AppendToHeading(" \xE2\x80\x94 ", text);
       pendingName_ = false;
       headingNotes_ = 0;
       nameInCapitals_ = !HasLowerCase(text);
@@ -242,10 +242,16 @@ class Importer {
     }
     // A name in capitals that the page broke over two blocks.
     if (nameInCapitals_ && nameLike && !HasLowerCase(text)) {
-      units_[headingUnit_].text += " " + Escape(text);
+      AppendToHeading(" ", text);
       return true;
     }
     return false;
+  }
+
+  void AppendToHeading(string_view separator, string_view text) {
+    std::string& title = units_[headingUnit_].text;
+    title += separator;
+    title += Escape(text);
   }
 
   // The text of an article: its devices, the epigraphs held for what follows, notes.
