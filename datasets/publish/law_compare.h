@@ -40,9 +40,10 @@ struct LawComparison {
 // ADCT or the code a decree-law approves. Its name is the heading without its notes.
 LawComparison CompareLawTexts(std::string_view oldMarkdown, std::string_view newMarkdown);
 
-// The short name of a part in a change line: the initials of a name of three words or more
-// in capitals ("ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS" is "ADCT", "CONSOLIDAÇÃO
-// DAS LEIS DO TRABALHO" is "CLT"), else the name itself ("ANEXO I").
+// The short name of a part in a change line: the initials of a name in capitals with three
+// words or more besides "DA", "DE", "DOS"... ("ATO DAS DISPOSIÇÕES CONSTITUCIONAIS
+// TRANSITÓRIAS" is "ADCT", "CONSOLIDAÇÃO DAS LEIS DO TRABALHO" is "CLT"), else the name
+// itself ("ANEXO I").
 std::string PartShortName(std::string_view part);
 
 // "incluído: Art. 121-B", or with the part's short name, "incluído: ADCT, Art. 137".

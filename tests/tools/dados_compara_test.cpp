@@ -34,13 +34,6 @@ constexpr std::string_view kAfter =
     "**Art. 1º** Disposição.\n\n"
     "**Art. 137.** Nova disposição.\n";
 
-std::vector<std::string> LinesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
 TEST(DadosCompara, OneLinePerChangeAndASummary) {
   const qv::test::TempDir dir;
   const std::string before = dir.Write("antigo.md", kBefore);
@@ -130,6 +123,13 @@ TEST(DadosComparaHelp, HelpAndTheToolsList) {
 }
 
 #ifdef QV_HAS_LAW_PAGE
+
+std::vector<std::string> LinesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 // The folder of the saved law pages beside the project (or beside a work tree of it).
 std::string PlanaltoFolder() {
