@@ -27,13 +27,13 @@ struct FetchRequest {
 enum class FetchStatus {
   kOk,
   kNotModified,       // 304: the page is as the conditional headers said
-  kNoConnection,      // the name did not resolve, the connection was refused or TLS failed
+  kNoConnection,      // no name, no connection, no TLS (and every fetch where PageFetchAvailable() is false)
   kTimeout,           // no progress for timeoutSeconds
-  kHttpStatus,        // any answer but 200 and 304 (httpStatus says which)
-  kCutShort,          // the answer ended before the length it announced
+  kHttpStatus,        // any answer but 200, and 304 to a conditional request (httpStatus says which)
+  kCutShort,          // the answer broke off, or its compressed body is broken
   kTooLarge,          // the body passed maxBytes; the rest was not read
   kTooManyRedirects,  // more than 5
-  kBadAddress,        // not an http or https address, or malformed
+  kBadAddress,        // not an http or https address (asked, or redirected to)
   kCancelled,         // the cancel flag was set
 };
 
@@ -41,7 +41,7 @@ struct FetchResult {
   FetchStatus status = FetchStatus::kNoConnection;
   long httpStatus = 0;
   std::string body;                // the page's bytes when kOk
-  std::string etag, lastModified;  // from the answer, for next time
+  std::string etag, lastModified;  // from the answer, for next time (on 304, those sent when it had none)
   std::string message;             // the cause in Portuguese; empty when kOk or kNotModified
 };
 
