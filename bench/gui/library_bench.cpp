@@ -16,7 +16,7 @@
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/files.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"

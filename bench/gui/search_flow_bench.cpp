@@ -15,7 +15,7 @@
 #include "platform/ansi.h"
 #include "platform/files.h"
 #include "platform/lines.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 #include "vcl/application.h"
 #include "vcl/combo_box.h"

@@ -16,7 +16,7 @@
 #include "datasets/topic_text.h"
 #include "platform/files.h"
 #include "platform/richedit/rich_text.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "vcl/combo_box.h"
 #include "vcl/rich_edit.h"
 

@@ -15,7 +15,7 @@
 #include "datasets/catalogue.h"
 #include "datasets/dataset.h"
 #include "platform/ansi.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 #include "tests/reader/main_probe.h"
 #include "tests/support/qt/modal_helpers.h"

@@ -25,7 +25,7 @@
 
 #include "platform/ansi.h"
 #include "reader/ir_para.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 #include "tests/reader/main_probe.h"
 #include "tests/support/qt/modal_helpers.h"

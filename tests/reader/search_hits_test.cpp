@@ -14,7 +14,7 @@
 #include "vcl/combo_box.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 
 namespace qv::reader {

@@ -14,7 +14,7 @@
 #include "vcl/label.h"
 #include "vcl/panel.h"
 #include "vcl/rich_edit.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 
 namespace qv::reader {
 namespace {

@@ -14,7 +14,7 @@
 #include "tests/reader/main_probe.h"
 #include "vcl/find_dialog.h"
 #include "vcl/rich_edit.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/startup.h"
 
 namespace qv::reader {

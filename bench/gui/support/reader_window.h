@@ -10,7 +10,7 @@
 
 #include "datasets/catalogue.h"
 #include "platform/files.h"
-#include "reader/main.h"
+#include "reader/main_window.h"
 #include "reader/status.h"
 #include "vcl/combo_box.h"
 
