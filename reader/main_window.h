@@ -10,6 +10,7 @@
 #include "datasets/catalogue.h"
 #include "platform/os.h"
 #include "reader/atalhos.h"
+#include "reader/reading_commands.h"
 #include "reader/reading_session.h"
 #include "reader/remembered_place.h"
 #include "reader/shortcut_list.h"
