@@ -254,7 +254,7 @@ void TformLeis::SaveTopicAsPdf() { export_->SaveTopicAsPdf(); }
 QString TformLeis::WriteTopicPdf(const QString& path) const { return export_->WriteTopicPdf(path); }
 
 std::vector<Shortcut> TformLeis::Shortcuts() const {
-  return MainWindowShortcuts(actions, buttonCreditos->text(), buttonSair->text());
+  return MainWindowShortcuts(readingActions, buttonCreditos->text(), buttonSair->text());
 }
 
 void TformLeis::ShowShortcuts() { ShowShortcutWindow(atalhos, this, Shortcuts()); }
@@ -358,30 +358,31 @@ void TformLeis::CreateReadingActions() {
     addAction(created);
     return created;
   };
-  actions.irPara = action(QStringLiteral("&Ir para o artigo…"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, [this] {
+  readingActions.irPara = action(QStringLiteral("&Ir para o artigo…"), {QKeySequence(Qt::CTRL | Qt::Key_G)}, [this] {
     if (irPara == nullptr) {
       irPara = new TformIrPara(this);
       irPara->OnGo = [this](const QString& typed) { return GoToArticle(typed); };
     }
     irPara->Execute();
   });
-  actions.voltar = action(QStringLiteral("&Voltar"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { GoBack(); });
-  actions.avancar =
+  readingActions.voltar =
+      action(QStringLiteral("&Voltar"), {QKeySequence(Qt::ALT | Qt::Key_Left)}, [this] { GoBack(); });
+  readingActions.avancar =
       action(QStringLiteral("&Avançar"), {QKeySequence(Qt::ALT | Qt::Key_Right)}, [this] { GoForward(); });
-  actions.aumentar =
+  readingActions.aumentar =
       action(QStringLiteral("A&umentar o texto"),
              {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, [this] { ZoomIn(); });
-  actions.reduzir =
+  readingActions.reduzir =
       action(QStringLiteral("&Reduzir o texto"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, [this] { ZoomOut(); });
-  actions.normal =
+  readingActions.normal =
       action(QStringLiteral("Tamanho &normal do texto"), {QKeySequence(Qt::CTRL | Qt::Key_0)}, [this] { ZoomReset(); });
-  actions.copiar = action(QStringLiteral("Copiar com a &referência"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-                          [this] { CopyWithReference(); });
-  actions.imprimir =
+  readingActions.copiar = action(QStringLiteral("Copiar com a &referência"),
+                                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, [this] { CopyWithReference(); });
+  readingActions.imprimir =
       action(QStringLiteral("Im&primir…"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PrintTopic(); });
-  actions.pdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-                       [this] { SaveTopicAsPdf(); });
-  actions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
+  readingActions.pdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+                              [this] { SaveTopicAsPdf(); });
+  readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
 
   Texto->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
@@ -402,26 +403,26 @@ void TformLeis::CreateReadingActions() {
 void TformLeis::ShowTextMenu(const QPoint& at) {
   std::unique_ptr<QMenu> menu(Texto->createStandardContextMenu(Texto->viewport()->mapFrom(Texto, at)));
   menu->addSeparator();
-  menu->addAction(actions.copiar);
-  menu->addAction(actions.irPara);
+  menu->addAction(readingActions.copiar);
+  menu->addAction(readingActions.irPara);
   menu->addSeparator();
-  actions.voltar->setEnabled(session_.History().CanGoBack());
-  actions.avancar->setEnabled(session_.History().CanGoForward());
-  menu->addAction(actions.voltar);
-  menu->addAction(actions.avancar);
+  readingActions.voltar->setEnabled(session_.History().CanGoBack());
+  readingActions.avancar->setEnabled(session_.History().CanGoForward());
+  menu->addAction(readingActions.voltar);
+  menu->addAction(readingActions.avancar);
   menu->addSeparator();
-  menu->addAction(actions.aumentar);
-  menu->addAction(actions.reduzir);
-  menu->addAction(actions.normal);
+  menu->addAction(readingActions.aumentar);
+  menu->addAction(readingActions.reduzir);
+  menu->addAction(readingActions.normal);
   menu->addSeparator();
-  menu->addAction(actions.imprimir);
-  menu->addAction(actions.pdf);
+  menu->addAction(readingActions.imprimir);
+  menu->addAction(readingActions.pdf);
   menu->addSeparator();
-  menu->addAction(actions.atalhos);
+  menu->addAction(readingActions.atalhos);
   menu->exec(Texto->mapToGlobal(at));
   // Their keys work whether or not there is a step that way.
-  actions.voltar->setEnabled(true);
-  actions.avancar->setEnabled(true);
+  readingActions.voltar->setEnabled(true);
+  readingActions.avancar->setEnabled(true);
 }
 
 }  // namespace qv::reader

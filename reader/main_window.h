@@ -146,7 +146,7 @@ class TformLeis : public vcl::Form {
   void SetTitleLine(const QString& line);
   TformIrPara* IrPara() const { return irPara; }
   TformAtalhos* AtalhosWindow() const { return atalhos; }
-  QAction* ActionPdf() const { return actions.pdf; }
+  QAction* ActionPdf() const { return readingActions.pdf; }
 
  protected:
   bool event(QEvent* event) override;
@@ -176,7 +176,7 @@ class TformLeis : public vcl::Form {
   QString titleLine;
   TformIrPara* irPara = nullptr;
   TformAtalhos* atalhos = nullptr;
-  ReadingActions actions;
+  ReadingActions readingActions;
   CatalogueLoader loadCatalogue;
   std::string programDir;      // given at construction; FormCreate takes it into the session
   std::string programDataDir;  // likewise for the data folder
