@@ -4,7 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
-// What the three windows share of their design.
+// What the main window, the credits window and the progress window share of their design; the
+// two dialogs of the reading commands keep the platform's own look.
 namespace qv::reader {
 
 // The windows' font: the platform's sans-serif user-interface font at 8 points.

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "ansi.h"
 #include "catalogue.h"
-#include "combo_box.h"
 #include "dataset.h"
-#include "find_dialog.h"
-#include "main.h"
+#include "ansi.h"
+#include "main_window.h"
+#include "status.h"
 #include "main_probe.h"
 #include "modal_helpers.h"
-#include "rich_edit.h"
-#include "status.h"
 #include "temp_dir.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "rich_edit.h"
 
 namespace qv::reader {
 namespace {

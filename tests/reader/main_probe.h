@@ -10,22 +10,20 @@
 #include <vector>
 
 #include "catalogue.h"
-#include "combo_box.h"
-#include "main.h"
 #include "profile.h"
 #include "temp_dir.h"
+#include "combo_box.h"
+#include "main_window.h"
 
 namespace qv::reader {
 
 // Reaches the state that only the search flow sets, so that the selector and the view can be
 // tested on their own.
 struct TformLeisProbe {
-  static void ShowTopic(TformLeis& window, const std::string& key) { window.ShowTopic(window.dataSet.dataText, key); }
-  static void SetSearchMode(TformLeis& window, bool on) { window.searchMode = on; }
-  static void HoldResults(TformLeis& window, const std::string& path) {
-    window.searchIni = std::make_unique<platform::IniFile>(path);
-  }
-  static bool HoldsResults(const TformLeis& window) { return window.searchIni != nullptr; }
+  static void ShowTopic(TformLeis& window, const std::string& key) { window.ShowTopic(key); }
+  static void SetSearchMode(TformLeis& window, bool on) { window.session_.SetSearchMode(on); }
+  static void HoldResults(TformLeis& window, const std::string& path) { window.session_.HoldResults(path); }
+  static bool HoldsResults(const TformLeis& window) { return window.session_.HoldsResults(); }
 };
 
 namespace test_data {

@@ -10,15 +10,15 @@
 #include <algorithm>
 #include <memory>
 
+#include "modal_helpers.h"
+#include "temp_dir.h"
 #include "combo_box.h"
-#include "creditos.h"
 #include "find_dialog.h"
 #include "label.h"
-#include "main.h"
-#include "modal_helpers.h"
 #include "panel.h"
 #include "rich_edit.h"
-#include "temp_dir.h"
+#include "creditos.h"
+#include "main_window.h"
 
 namespace qv::reader {
 namespace {
@@ -289,32 +289,20 @@ TEST_F(MainWindowTest, RestoredFromMinimisedItStaysWhereTheUserMovedIt) {
   EXPECT_EQ(window->pos(), moved);
 }
 
-TEST_F(MainWindowTest, FormDestroyDeletesAStaleSearchFileAndFreesTheCreditsWindow) {
+// The temporary files stay where they are: the search results are removed when a code is next
+// opened, and the private temporary folder goes with everything in it when the program ends.
+TEST_F(MainWindowTest, FormDestroyFreesTheCreditsWindowAndLeavesTheTemporaryFiles) {
   formCreditos = new TformCreditos();
   QPointer<TformCreditos> credits = formCreditos;
-  temp.Write("~temp.qvl", "x");
   temp.Write("~temp.ini", "[indice]\r\n1=1\r\n");
+  temp.Write("~temp.rtf", "{\\rtf1}");
+  temp.Write("~temp.qvl", "x");
   window.reset();
   EXPECT_TRUE(credits.isNull());
   EXPECT_EQ(formCreditos, nullptr);
-  EXPECT_FALSE(temp.Exists("~temp.qvl"));
-  EXPECT_TRUE(temp.Exists("~temp.ini"));  // removed only when a code is next opened
-}
-
-TEST_F(MainWindowTest, FormDestroyWithoutAStaleFileTouchesNothing) {
-  temp.Write("~temp.ini", "[indice]\r\n");
-  temp.Write("~temp.rtf", "{\\rtf1}");
-  window.reset();
-  EXPECT_FALSE(temp.Exists("~temp.qvl"));
   EXPECT_TRUE(temp.Exists("~temp.ini"));
   EXPECT_TRUE(temp.Exists("~temp.rtf"));
-}
-
-// A folder named like the stale file is not a file: it stays, and the program ends normally.
-TEST_F(MainWindowTest, FormDestroyLeavesAFolderOfThatName) {
-  temp.Write("~temp.qvl/dentro", "x");
-  window.reset();
-  EXPECT_TRUE(temp.Exists("~temp.qvl/dentro"));
+  EXPECT_TRUE(temp.Exists("~temp.qvl"));
 }
 
 TEST_F(MainWindowTest, CreditsButtonOpensTheCreditsDialogModally) {

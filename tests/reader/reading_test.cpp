@@ -24,18 +24,18 @@
 #include <vector>
 
 #include "ansi.h"
-#include "combo_box.h"
-#include "find_dialog.h"
 #include "ir_para.h"
-#include "label.h"
-#include "main.h"
+#include "main_window.h"
+#include "status.h"
 #include "main_probe.h"
 #include "modal_helpers.h"
+#include "run_program.h"
+#include "temp_dir.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "label.h"
 #include "panel.h"
 #include "rich_edit.h"
-#include "run_program.h"
-#include "status.h"
-#include "temp_dir.h"
 
 // Failures show the text, not its bytes.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }

@@ -14,20 +14,20 @@
 #include <string>
 #include <vector>
 
-#include "combo_box.h"
-#include "document.h"
 #include "files.h"
+#include "profile.h"
+#include "document.h"
+#include "modal_helpers.h"
+#include "run_program.h"
+#include "temp_dir.h"
+#include "main_probe.h"
+#include "combo_box.h"
 #include "find_dialog.h"
 #include "label.h"
-#include "main.h"
-#include "main_probe.h"
-#include "modal_helpers.h"
 #include "panel.h"
-#include "profile.h"
 #include "rich_edit.h"
-#include "run_program.h"
+#include "main_window.h"
 #include "status.h"
-#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

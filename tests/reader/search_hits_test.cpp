@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "temp_dir.h"
+#include "main_probe.h"
 #include "combo_box.h"
 #include "find_dialog.h"
-#include "main.h"
-#include "main_probe.h"
 #include "rich_edit.h"
+#include "main_window.h"
 #include "status.h"
-#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {

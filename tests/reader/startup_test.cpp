@@ -151,7 +151,6 @@ TEST_F(StartUpTest, WithoutAUsableCodeTheErrorBoxShowsOverTheSplashAndTheProgram
   test::TempDir empty;
   empty.Write("dados/Codigos.ini", "[codigos]\r\nnome1=Sem arquivos\r\narquivo1=nada\r\n");
   options.appDir = empty.Path();
-  temp.Write("~temp.qvl", "x");
 
   bool splashUp = false;
   bool noEntries = false;
@@ -178,7 +177,6 @@ TEST_F(StartUpTest, WithoutAUsableCodeTheErrorBoxShowsOverTheSplashAndTheProgram
   EXPECT_EQ(formLeis, nullptr);
   EXPECT_EQ(formCreditos, nullptr);
   EXPECT_EQ(formStatus, nullptr);
-  EXPECT_FALSE(temp.Exists("~temp.qvl"));
 }
 
 // A data folder named with --dados is read instead of the one beside the program.
@@ -237,7 +235,6 @@ class CloseTest : public StartUpTest, public ::testing::WithParamInterface<Close
 // "Sair", its access key, and the close request of the window system (the close box and the
 // system menu's close both arrive as one) all end the program through FormDestroy.
 TEST_P(CloseTest, EndsTheProgramThroughFormDestroy) {
-  temp.Write("~temp.qvl", "x");
   QPointer<TformCreditos> credits;
   bool ready = false;
   const int status = RunProgram(options, [&] {
@@ -263,7 +260,6 @@ TEST_P(CloseTest, EndsTheProgramThroughFormDestroy) {
   EXPECT_EQ(status, 0);
   EXPECT_TRUE(credits.isNull());
   EXPECT_EQ(formCreditos, nullptr);
-  EXPECT_FALSE(temp.Exists("~temp.qvl"));
   EXPECT_TRUE(temp.Exists("~temp.ini"));
 }
 

@@ -54,6 +54,23 @@ TEST(TopicHistoryTest, RepeatsAreNoSteps) {
   EXPECT_EQ(history.Size(), 3u);
 }
 
+// Going back and showing the place reached once more (the list chosen anew) is no new step: the
+// places ahead stay ahead.
+TEST(TopicHistoryTest, ShowingThePlaceReachedByGoingBackKeepsThePlacesAhead) {
+  TopicHistory history;
+  history.Visit(Tree(0, "1"));
+  history.Visit(Tree(0, "2"));
+  history.Visit(Tree(0, "3"));
+  history.Back();
+  history.Back();
+  history.Visit(Tree(0, "1"));
+  EXPECT_EQ(history.Size(), 3u);
+  EXPECT_EQ(history.Position(), 0u);
+  EXPECT_EQ(history.Forward(), Tree(0, "2"));
+  EXPECT_EQ(history.Forward(), Tree(0, "3"));
+  EXPECT_FALSE(history.Forward());
+}
+
 TEST(TopicHistoryTest, KeepsTheLastHundredSteps) {
   TopicHistory history;
   for (int i = 1; i <= 130; ++i) history.Visit(Tree(0, std::to_string(i)));

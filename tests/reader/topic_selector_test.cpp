@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "modal_helpers.h"
+#include "temp_dir.h"
+#include "main_probe.h"
 #include "combo_box.h"
 #include "label.h"
-#include "main.h"
-#include "main_probe.h"
-#include "modal_helpers.h"
 #include "panel.h"
 #include "rich_edit.h"
-#include "temp_dir.h"
+#include "main_window.h"
 
 namespace qv::reader {
 namespace {

@@ -9,13 +9,13 @@
 #include <string>
 
 #include "document.h"
-#include "find_dialog.h"
-#include "main.h"
-#include "main_probe.h"
 #include "modal_helpers.h"
-#include "rich_edit.h"
-#include "startup.h"
 #include "temp_dir.h"
+#include "main_probe.h"
+#include "find_dialog.h"
+#include "rich_edit.h"
+#include "main_window.h"
+#include "startup.h"
 
 namespace qv::reader {
 namespace {

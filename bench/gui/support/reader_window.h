@@ -9,10 +9,10 @@
 #include <string>
 
 #include "catalogue.h"
-#include "combo_box.h"
 #include "files.h"
-#include "main.h"
+#include "main_window.h"
 #include "status.h"
+#include "combo_box.h"
 
 namespace qv::bench {
 
