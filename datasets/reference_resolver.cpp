@@ -207,6 +207,8 @@ std::string ReferenceResolver::FirstLine(int code, const std::string& key) const
       if (SameName(upper, "ART")) {
         std::size_t p = 3;
         while (p < body.size() && !IsBlankChar(body[p])) ++p;
+        while (p < body.size() && IsBlankChar(body[p])) ++p;
+        while (p < body.size() && !IsBlankChar(body[p])) ++p;
         while (p < body.size() && (IsBlankChar(body[p]) || body[p] == '-' || body[p] == '\x96' || body[p] == '.')) ++p;
         skip = p;
         // A heading in italics is no text.

@@ -270,6 +270,8 @@ std::size_t TakeAct(const Text& x, std::size_t i, ActNumber& act) {
     if (x.At(q) == '.') ++q;
     if (IsOrdinal(x.At(q)) || x.At(q) == 'o') {
       ++q;
+    } else if (q == p + 1 && IsBlank(x.At(q)) && x.At(q + 1) == 'o' && !IsWordChar(x.At(q + 2))) {
+      q += 2;  // "n o", as some pages write it
     } else if (q == p + 1) {
       return kNone;
     }
@@ -561,8 +563,8 @@ class Finder {
   std::size_t Word(std::size_t i, std::size_t j, bool atLineStart) {
     const std::string_view w = x_.t.substr(i, j - i);
     bool plural = false;
-    // An article's own heading ("Art. 47 ...") begins its line and refers to nothing.
-    if (IsArticleWord(w, plural) && !atLineStart) {
+    // An article's own heading ("Art. 47 ...", capitalised, beginning its line) refers to nothing.
+    if (IsArticleWord(w, plural) && !(atLineStart && w.front() == 'A')) {
       if (const std::size_t end = Articles(i, j, plural); end != kNone) return end;
     }
     ActNumber act;
