@@ -11,8 +11,8 @@
 namespace qv::datasets {
 namespace {
 
-constexpr std::string_view kEmDash = "\x97";
 constexpr std::string_view kEllipsis = "\x85";
+constexpr std::string_view kSpacedDash = " \x97 ";
 
 bool SameName(std::string_view a, std::string_view b) {
   return a.size() == b.size() && platform::UpperCase1252(a) == platform::UpperCase1252(b);
@@ -79,7 +79,7 @@ ReferenceResolver::ReferenceResolver(std::string dataFolder, std::vector<CodeEnt
     auto code = std::make_unique<Code>();
     const std::string_view name = entry.displayName;
     std::size_t end = name.find(" (");
-    end = std::min(end, name.find(std::string(" ") + std::string(kEmDash)));
+    end = std::min(end, name.find(kSpacedDash.substr(0, 2)));
     code->shortName = std::string(Trim(name.substr(0, end)));
     if (const std::size_t open = name.find('('); open != std::string_view::npos) {
       code->act = ParseAct(name.substr(open + 1));
@@ -176,7 +176,7 @@ ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int curre
     return target;
   }
   target.status = ReferenceTarget::Status::kNotFound;
-  target.title = "Art. " + reference.article;
+  target.title.assign("Art. ").append(reference.article);
   return target;
 }
 
@@ -227,7 +227,7 @@ std::string ReferenceResolver::FirstLine(int code, const std::string& key) const
 
 std::string ReferenceResolver::Tooltip(const ReferenceTarget& target) const {
   using Status = ReferenceTarget::Status;
-  const std::string dash = std::string(" ") + std::string(kEmDash) + " ";
+  const std::string dash(kSpacedDash);
   switch (target.status) {
     case Status::kOutsideLibrary:
       return target.law + dash + "n\xE3o est\xE1 na biblioteca";
@@ -257,7 +257,7 @@ std::string ReferenceResolver::TargetText(const ReferenceTarget& target, const s
   using Status = ReferenceTarget::Status;
   switch (target.status) {
     case Status::kOutsideLibrary:
-      return "fora da biblioteca: " + target.law;
+      return std::string("fora da biblioteca: ").append(target.law);
     case Status::kNotFound:
       return "n\xE3o encontrado";
     case Status::kFound:

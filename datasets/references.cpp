@@ -666,7 +666,10 @@ std::string ActNumber::Text() const {
     if (k > 0 && (number.size() - k) % 3 == 0) text += '.';
     text += number[k];
   }
-  if (year != 0) text += "/" + std::to_string(year);
+  if (year != 0) {
+    text += '/';
+    text += std::to_string(year);
+  }
   return text;
 }
 
