@@ -28,13 +28,14 @@ std::string Repeated(std::string_view unit, std::size_t bytes) {
 }
 
 const char* const kUnits[] = {
-    "art. ",                                     // every word a start that fails at once
-    "9",                                         // one run of digits
-    "art. 1",                                    // a label glued to the next prefix
-    "arts. 1, ",                                 // one endless list
-    "\xA7 1\xBA do inciso II e ",                // narrowing words that never reach an article
-    "(Vide Lei n\xBA 1.111, de ",                // notes that never close
-    "no art. 14 ou no art. 27 do C\xF3" "digo Penal, ",  // the common case
+    "art. ",                       // every word a start that fails at once
+    "9",                           // one run of digits
+    "art. 1",                      // a label glued to the next prefix
+    "arts. 1, ",                   // one endless list
+    "\xA7 1\xBA do inciso II e ",  // narrowing words that never reach an article
+    "(Vide Lei n\xBA 1.111, de ",  // notes that never close
+    "no art. 14 ou no art. 27 do C\xF3"
+    "digo Penal, ",  // the common case
 };
 
 void BM_FindReferencesCrafted(benchmark::State& state) {
@@ -161,7 +162,7 @@ void BM_SearchEveryCode(benchmark::State& state, const char* word) {
   state.counters["hits"] = static_cast<double>(hits);
 }
 BENCHMARK_CAPTURE(BM_SearchEveryCode, frequent, "prazo")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchEveryCode, missing, "inexistente")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchEveryCode, missing, "xyzzyq")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -180,8 +180,13 @@ ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int curre
   return target;
 }
 
-bool ReferenceResolver::Shown(const Reference& reference, const ReferenceTarget& target) {
-  return !reference.article.empty() || target.status == ReferenceTarget::Status::kFound;
+bool ReferenceResolver::Shown(const Reference& reference, const ReferenceTarget& target, int current) const {
+  if (!reference.article.empty()) return true;
+  if (target.status != ReferenceTarget::Status::kFound) return false;
+  for (const int volume : VolumesOf(baseNames_, current)) {
+    if (volume == target.code) return false;
+  }
+  return true;
 }
 
 std::string ReferenceResolver::FirstLine(int code, const std::string& key) const {

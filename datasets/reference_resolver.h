@@ -8,7 +8,7 @@
 //   const int current = library.CodeIndex("cp");           // the code on screen
 //   for (const Reference& r : FindReferences(text)) {
 //     const ReferenceTarget target = library.Resolve(r, current);
-//     if (!ReferenceResolver::Shown(r, target)) continue;  // a note's law not in the library
+//     if (!library.Shown(r, target, current)) continue;  // a note's law not in the library
 //     // kFound: open target.base at target.key; else plain text with library.Tooltip(target).
 //   }
 //
@@ -64,10 +64,11 @@ class ReferenceResolver {
   // Where `reference`, read in code `current`, leads.
   ReferenceTarget Resolve(const Reference& reference, int current) const;
 
-  // Whether the reader shows a reference at all: a whole law named in the text is shown only
-  // when the library has it; an article is always shown (as plain text with a tooltip when
-  // its law is outside).
-  static bool Shown(const Reference& reference, const ReferenceTarget& target);
+  // Whether the reader shows a reference read in code `current` at all: a whole law named in
+  // the text is shown only when the library has it and it is not the law on screen (a code's
+  // own preamble names it); an article is always shown (as plain text with a tooltip when its
+  // law is outside).
+  bool Shown(const Reference& reference, const ReferenceTarget& target, int current) const;
 
   // The tooltip (Windows-1252): "Código Penal, Art. 47 — As penas de interdição temporária de
   // direitos são: …" (the code's usual name, the title's label, the topic's first line of text,

@@ -444,27 +444,37 @@ std::size_t TakeLaw(const Text& x, std::size_t i, LawMention& law) {
   return kNone;
 }
 
+// `w` upper-cased equals `upper`; no allocation, as it runs for every word of a text.
+bool IsFolded(std::string_view w, std::string_view upper) {
+  if (w.size() != upper.size()) return false;
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    if (platform::UpperChar1252(w[k]) != upper[k]) return false;
+  }
+  return true;
+}
+
+bool StartsFolded(std::string_view w, std::string_view upper) {
+  return w.size() >= upper.size() && IsFolded(w.substr(0, upper.size()), upper);
+}
+
 bool IsArticleWord(std::string_view w, bool& plural) {
-  const std::string upper = platform::UpperCase1252(w);
-  plural = upper == "ARTS" || upper == "ARTIGOS";
-  return plural || upper == "ART" || upper == "ARTIGO";
+  plural = IsFolded(w, "ARTS") || IsFolded(w, "ARTIGOS");
+  return plural || IsFolded(w, "ART") || IsFolded(w, "ARTIGO");
 }
 
 bool StartsNote(std::string_view w) {
-  const std::string upper = platform::UpperCase1252(w);
   for (std::string_view start :
        {"REDA", "INCLU", "VIDE", "REVOG", "ACRESC", "RENUMER", "VIG", "REGULAMENT", "PRODU", "ALTERAD", "SUPRIM",
         "VETAD", "EXPRESS", "TRANSFORM", "RESTABELEC", "PROMULG", "CONVERT", "NR"}) {
-    if (upper.starts_with(start)) return true;
+    if (StartsFolded(w, start)) return true;
   }
   return false;
 }
 
 bool IsNarrowingHead(std::string_view w) {
-  const std::string upper = platform::UpperCase1252(w);
   for (std::string_view head :
        {"INCISO", "INCISOS", "PAR\xC1GRAFO", "PAR\xC1GRAFOS", "AL\xCDNEA", "AL\xCDNEAS", "CAPUT", "ITEM", "ITENS"}) {
-    if (upper == head) return true;
+    if (IsFolded(w, head)) return true;
   }
   return false;
 }
@@ -477,14 +487,14 @@ bool IsNarrowingItem(std::string_view w) {
   std::size_t digits = 0;
   while (digits < w.size() && IsDigit(w[digits])) ++digits;
   if (digits > 0 && (digits == w.size() || (digits + 1 == w.size() && IsOrdinal(w[digits])))) return true;
-  return platform::UpperCase1252(w) == "\xDANICO";
+  return IsFolded(w, "\xDANICO");
 }
 
 bool IsConnector(std::string_view w) {
-  const std::string upper = platform::UpperCase1252(w);
+  if (w.size() > 4) return false;
   for (std::string_view c : {"E",  "OU",  "DO",   "DA", "DOS", "DAS", "NO", "NA",   "NOS",  "NAS",
                              "AO", "AOS", "\xC0", "O",  "A",   "OS",  "AS", "PELO", "PELA", "NEM"}) {
-    if (upper == c) return true;
+    if (IsFolded(w, c)) return true;
   }
   return false;
 }

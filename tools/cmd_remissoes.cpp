@@ -29,7 +29,7 @@ void PrintReferences(const datasets::ReferenceResolver& library, int current, co
                      std::string& out) {
   for (const datasets::Reference& reference : datasets::FindReferences(text)) {
     const datasets::ReferenceTarget target = library.Resolve(reference, current);
-    if (!datasets::ReferenceResolver::Shown(reference, target)) continue;
+    if (!library.Shown(reference, target, current)) continue;
     std::string words = text.substr(reference.begin, reference.end - reference.begin);
     // A reference may run over a line end; the listing keeps one per line.
     for (char& c : words) {

@@ -291,7 +291,7 @@ class LibraryTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (const Reference& r : FindReferences(text)) {
       const ReferenceTarget target = library.Resolve(r, library.CodeIndex(base));
-      if (!ReferenceResolver::Shown(r, target)) continue;
+      if (!library.Shown(r, target, library.CodeIndex(base))) continue;
       lines.push_back(text.substr(r.begin, r.end - r.begin) + "\t" +
                       ReferenceResolver::TargetText(target, library.Codes()));
     }
@@ -398,10 +398,10 @@ TEST_F(LibraryTest, LawsOutsideTheLibrary) {
   EXPECT_EQ(target.status, ReferenceTarget::Status::kOutsideLibrary);
   EXPECT_EQ(ReferenceResolver::TargetText(target, library.Codes()), "fora da biblioteca: Lei n\xBA 7.347/1985");
   EXPECT_EQ(library.Tooltip(target), "Lei n\xBA 7.347/1985 \x97 n\xE3o est\xE1 na biblioteca");
-  EXPECT_TRUE(ReferenceResolver::Shown(reference, target));
+  EXPECT_TRUE(library.Shown(reference, target, library.CodeIndex("cp")));
   // A note's law outside the library is no reference at all.
   reference.article.clear();
-  EXPECT_FALSE(ReferenceResolver::Shown(reference, library.Resolve(reference, 0)));
+  EXPECT_FALSE(library.Shown(reference, library.Resolve(reference, 0), 0));
 }
 
 TEST_F(LibraryTest, VolumesAreSearchedTogether) {
