@@ -3,6 +3,7 @@
 // search over every code of the bundled library, when the build holds it.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "datasets/search.h"
 #include "datasets/topic_text.h"
 #include "platform/files.h"
+#include "platform/profile.h"
 
 namespace {
 
@@ -163,6 +165,33 @@ void BM_SearchEveryCode(benchmark::State& state, const char* word) {
 }
 BENCHMARK_CAPTURE(BM_SearchEveryCode, frequent, "prazo")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchEveryCode, missing, "xyzzyq")->Unit(benchmark::kMillisecond);
+
+// Each code alone by SearchCode with the calls the reader's one-code search makes (a line
+// count for its bar, a call per line), doing nothing in them: the core's share of that flow.
+void BM_SearchEachCodeWithLineCalls(benchmark::State& state, const char* word) {
+  if (!HasLibrary()) return state.SkipWithError("no bundled library");
+  const std::vector<qv::datasets::CodeEntry> codes = qv::datasets::LoadCatalogueFromFolder(LibraryFolder());
+  qv::datasets::CodeSearchCalls calls;
+  int lines = 0;
+  calls.ready = [&](int count) {
+    lines += count;
+    return true;
+  };
+  calls.progress = [](int line) { benchmark::DoNotOptimize(line); };
+  for (auto _ : state) {
+    lines = 0;
+    for (const qv::datasets::CodeEntry& code : codes) {
+      qv::datasets::DataSet dataSet;
+      dataSet.indexIni = std::make_unique<qv::platform::IniFile>(
+          qv::datasets::CodeFilePathInFolder(LibraryFolder(), code.baseName, ".idx"));
+      benchmark::DoNotOptimize(qv::datasets::SearchCode(
+          qv::datasets::CodeFilePathInFolder(LibraryFolder(), code.baseName, ".prc"), word, dataSet, calls));
+    }
+  }
+  state.counters["lines"] = static_cast<double>(lines);
+}
+BENCHMARK_CAPTURE(BM_SearchEachCodeWithLineCalls, frequent, "prazo")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchEachCodeWithLineCalls, missing, "xyzzyq")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
