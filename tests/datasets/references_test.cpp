@@ -141,6 +141,21 @@ TEST(ReferencesTest, FormsOfTheCodes) {
       {"nos termos do art. 33 da Lei de Drogas e do art. 7\xBA da Lei Maria da Penha",
        {{"art. 33 da Lei de Drogas", "33", Kind::kKnown, "Lei de Drogas", false},
         {"art. 7\xBA da Lei Maria da Penha", "7", Kind::kKnown, "Lei Maria da Penha", false}}},
+      {"o disposto no art. 5\xBA deste Decreto-Lei e no art. 59 da CLT",
+       {{"art. 5\xBA deste Decreto-Lei", "5", Kind::kThisCode, "", false},
+        {"art. 59 da CLT", "59", Kind::kKnown, "Consolida\xE7\xE3o das Leis do Trabalho", false}}},
+      {"nos arts. 312 e 313 do CPP, e no art. 112 da Lei de Execu\xE7\xE3o Penal",
+       {{"arts. 312", "312", Kind::kKnown,
+         "C\xF3"
+         "digo de Processo Penal",
+         false},
+        {"313 do CPP", "313", Kind::kKnown,
+         "C\xF3"
+         "digo de Processo Penal",
+         false},
+        {"art. 112 da Lei de Execu\xE7\xE3o Penal", "112", Kind::kKnown, "Lei de Execu\xE7\xE3o Penal", false}}},
+      // An abbreviation counts only in capitals.
+      {"o art. 3\xBA do cp", {{"art. 3\xBA", "3", Kind::kThisCode, "", false}}},
       {"previsto no art. 302 do CTB e no art. 28 da LGPD",
        {{"art. 302 do CTB", "302", Kind::kKnown,
          "C\xF3"
