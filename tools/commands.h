@@ -20,6 +20,7 @@ int CmdCodigos(Args args);
 int CmdArvore(Args args);
 int CmdTopico(Args args);
 int CmdProcura(Args args);
+int CmdRemissoes(Args args);
 int CmdExibe(Args args);
 int CmdVerifica(Args args);
 int CmdMonta(Args args);

@@ -21,6 +21,7 @@ constexpr Command kCommands[] = {
     {"arvore", "lista os tópicos de um código em pré-ordem", qv::tools::CmdArvore},
     {"topico", "escreve o documento RTF de um tópico", qv::tools::CmdTopico},
     {"procura", "procura uma palavra no texto de busca de um código", qv::tools::CmdProcura},
+    {"remissoes", "lista as remissões a artigos de um tópico ou de um código", qv::tools::CmdRemissoes},
     {"exibe", "mostra um tópico como o leitor o exibe", qv::tools::CmdExibe},
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},

@@ -170,6 +170,26 @@ std::string FindArticle(const platform::IniFile& index, std::string_view typed) 
   return found;
 }
 
+ArticleTable::ArticleTable(const platform::IniFile& index) {
+  for (const platform::IniFile::Entry& entry : index.Entries("indice").entries) {
+    if (entry.shadowed || entry.value.empty() || !IsTopicKey(entry.key)) continue;
+    std::string label = NormalizeTitleArticle(entry.value);
+    if (label.empty()) continue;
+    auto [at, added] = topics_.try_emplace(std::move(label));
+    if (added || EarlierInTree(entry.key, at->second.key)) at->second = Topic{entry.key, entry.value};
+  }
+}
+
+const ArticleTable::Topic* ArticleTable::Find(std::string_view typed) const {
+  const std::string wanted = NormalizeTypedArticle(typed);
+  return wanted.empty() ? nullptr : FindNormalized(wanted);
+}
+
+const ArticleTable::Topic* ArticleTable::FindNormalized(const std::string& label) const {
+  const auto at = topics_.find(label);
+  return at == topics_.end() ? nullptr : &at->second;
+}
+
 std::vector<int> VolumesOf(const std::vector<std::string>& baseNames, int current) {
   if (current < 0 || current >= static_cast<int>(baseNames.size())) return {};
   std::vector<int> volumes{current};

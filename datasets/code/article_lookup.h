@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue.h"
@@ -25,6 +26,25 @@ std::string NormalizeTitleArticle(std::string_view title1252);
 // of a code's index in one walk; among several (an annex that numbers its own articles), the
 // first in the order of the tree. Empty when the code has none or `typed` is no label.
 std::string FindArticle(const platform::IniFile& index, std::string_view typed1252);
+
+// Every article label of a code's index with the topic FindArticle gives it, made in one walk
+// of the index: for looking many labels up in one code (the references of a whole code).
+class ArticleTable {
+ public:
+  struct Topic {
+    std::string key;
+    std::string title;
+  };
+  explicit ArticleTable(const platform::IniFile& index);
+  // The same topic as FindArticle(index, typed); nullptr when it finds none.
+  const Topic* Find(std::string_view typed1252) const;
+  // The same for a label already normalized ("47", "1368-C").
+  const Topic* FindNormalized(const std::string& label) const;
+  std::size_t Size() const { return topics_.size(); }
+
+ private:
+  std::unordered_map<std::string, Topic> topics_;
+};
 
 // The codes of the catalogue that are volumes of the same law as `codes[current]`: consecutive
 // entries whose base names are STEM-1, STEM-2, ... with one STEM. The current code comes

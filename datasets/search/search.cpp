@@ -43,6 +43,8 @@ class WordFinder {
     if (!word_.empty()) nextHit_ = FindPlain(buffer_, word_);
   }
 
+  bool AnyHit() const { return !word_.empty() && nextHit_ != std::string_view::npos; }
+
   bool In(std::string_view line) {
     if (word_.empty() || line.size() < word_.size()) return false;
     if (buffer_.data() == nullptr) return FindPlain(line, word_) != std::string_view::npos;
@@ -190,16 +192,44 @@ CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, 
   platform::UpperCase1252InPlace(upper);
   const std::string upperWord = platform::UpperCase1252(word);
 
-  int lineCount = 0;
   std::string_view line;
-  for (platform::LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
-  if (calls.ready && !calls.ready(lineCount)) return {CodeSearchEnd::kStopped, {}};
+  if (calls.ready) {
+    int lineCount = 0;
+    for (platform::LineCursor cursor(upper); cursor.Next(line);) ++lineCount;
+    if (!calls.ready(lineCount)) return {CodeSearchEnd::kStopped, {}};
+  }
 
   WordFinder finder(upper, upperWord);
+  // A word that is nowhere in the text finds no topic: the lines are walked only for progress.
+  if (!calls.progress && !finder.AnyHit()) return {CodeSearchEnd::kScanned, {}};
   Scan scan(dataSet, finder, calls.progress, calls.entry);
   int index = 0;
   for (platform::LineCursor cursor(upper); cursor.Next(line);) scan.Line(index++, line);
   return {CodeSearchEnd::kScanned, scan.Results()};
+}
+
+LibrarySearch SearchLibrary(const std::string& dataFolder, const std::vector<CodeEntry>& codes, std::string_view word,
+                            const LibrarySearchCalls& calls) {
+  LibrarySearch found;
+  const int count = static_cast<int>(codes.size());
+  for (int i = 0; i < count; ++i) {
+    if (calls.cancel != nullptr && calls.cancel->load()) {
+      found.cancelled = true;
+      break;
+    }
+    if (calls.code) calls.code(i, count);
+    DataSet dataSet;
+    // The search needs the index alone, and only for its hits.
+    dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".idx"));
+    CodeSearch search = SearchCode(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".prc"), word, dataSet, {});
+    if (search.end != CodeSearchEnd::kScanned) {
+      found.unreadable.push_back(i);
+      continue;
+    }
+    if (calls.codeDone) calls.codeDone(i, search.results);
+    if (!search.results.empty()) found.codes.push_back(CodeHits{i, std::move(search.results)});
+  }
+  return found;
 }
 
 std::unique_ptr<platform::IniFile> ResetResultsFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "catalogue.h"
 #include "dataset.h"
 #include "key_hash.h"
 #include "profile.h"
@@ -76,6 +78,36 @@ struct CodeSearch {
 };
 CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, const DataSet& dataSet,
                       const CodeSearchCalls& calls);
+
+// The word search over every code of a library, in catalogue order, for the all-codes search
+// of the reader and `quorvela-dados procura --todos`: its results are those of SearchCode on
+// each code in turn. Each code is scanned without a per-line callback (the scan of a whole code
+// takes milliseconds), its index opened only when it has a hit.
+//
+//   LibrarySearchCalls calls;
+//   calls.code = [&](int i, int count) { bar->setValue(i); ProcessMessages(); };
+//   calls.cancel = &cancelFlag;                        // set by Esc / Cancel
+//   LibrarySearch found = SearchLibrary(dataFolder, LoadCatalogueFromFolder(dataFolder), word, calls);
+//   for (const CodeHits& code : found.codes) { /* heading "Nome — N tópicos", then code.results */ }
+struct LibrarySearchCalls {
+  // Before each code is searched: its catalogue index and the number of codes.
+  std::function<void(int code, int codeCount)> code;
+  // After a code's scan, with its results (numbered from 1 within the code), even when none.
+  std::function<void(int code, const SearchResults& results)> codeDone;
+  // Looked at before each code; once true, the search ends there.
+  const std::atomic<bool>* cancel = nullptr;
+};
+struct CodeHits {
+  int code = 0;  // catalogue index
+  SearchResults results;
+};
+struct LibrarySearch {
+  bool cancelled = false;
+  std::vector<CodeHits> codes;  // codes with at least one hit, in catalogue order
+  std::vector<int> unreadable;  // codes whose search text could not be read
+};
+LibrarySearch SearchLibrary(const std::string& dataFolder, const std::vector<CodeEntry>& codes, std::string_view word,
+                            const LibrarySearchCalls& calls);
 
 // The results file, section "indice", entry number -> key.
 // Deletes the file when present and opens a reader on it; nothing when it could not be deleted.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -394,6 +395,53 @@ TEST_F(SearchTest, WriteFailureIsReported) {
   ASSERT_NE(results, nullptr);
   EXPECT_FALSE(WriteResultEntry(*results, 1, "1"));
   EXPECT_EQ(ReadResultEntry(*results, 1), "");
+}
+
+// The search over every code answers what SearchCode answers on each, code by code, and stops
+// at the code after a cancel.
+TEST(SearchLibraryTest, EveryCodeInCatalogueOrderAndCancel) {
+  const std::string folder = std::string(QV_FIXTURES_DIR) + "/dados/";
+  const std::vector<CodeEntry> codes = LoadCatalogueFromFolder(folder);
+  ASSERT_EQ(codes.size(), 2u);
+  for (const char* word : {"a", "art", "xyzzyq"}) {
+    std::vector<int> announced;
+    LibrarySearchCalls calls;
+    calls.code = [&](int code, int count) {
+      EXPECT_EQ(count, 2);
+      announced.push_back(code);
+    };
+    const LibrarySearch found = SearchLibrary(folder, codes, word, calls);
+    EXPECT_FALSE(found.cancelled);
+    EXPECT_EQ(announced, (std::vector<int>{0, 1}));
+    std::vector<CodeHits> each;
+    for (int i = 0; i < 2; ++i) {
+      DataSet dataSet = OpenDataSetFromFolder(folder, codes[i].baseName);
+      SearchResults results =
+          SearchCode(CodeFilePathInFolder(folder, codes[i].baseName, ".prc"), word, dataSet, {}).results;
+      if (!results.empty()) each.push_back(CodeHits{i, std::move(results)});
+    }
+    ASSERT_EQ(found.codes.size(), each.size()) << word;
+    for (std::size_t k = 0; k < each.size(); ++k) {
+      EXPECT_EQ(found.codes[k].code, each[k].code);
+      ASSERT_EQ(found.codes[k].results.size(), each[k].results.size());
+      for (std::size_t r = 0; r < each[k].results.size(); ++r) {
+        EXPECT_EQ(found.codes[k].results[r].key, each[k].results[r].key);
+        EXPECT_EQ(found.codes[k].results[r].title, each[k].results[r].title);
+        EXPECT_EQ(found.codes[k].results[r].number, static_cast<int>(r) + 1);
+      }
+    }
+  }
+  std::atomic<bool> cancel = false;
+  LibrarySearchCalls calls;
+  calls.cancel = &cancel;
+  int searched = 0;
+  calls.codeDone = [&](int, const SearchResults&) {
+    ++searched;
+    cancel = true;
+  };
+  const LibrarySearch stopped = SearchLibrary(folder, codes, "a", calls);
+  EXPECT_TRUE(stopped.cancelled);
+  EXPECT_EQ(searched, 1);
 }
 
 }  // namespace
