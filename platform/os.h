@@ -41,6 +41,24 @@ class InputFile {
   std::intptr_t handle_ = 0;  // the system's handle of the file, while Status() is kOk
 };
 
+// An exclusive advisory lock on the file `path` (made, empty, when missing), held while the
+// object lives and let go by the system when the process ends, however it ends. It never waits:
+// when another holder has it, in this process or another, Held() is false at once. Advisory:
+// it keeps out only those who ask for it, such as a second copy of the reader.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  std::intptr_t handle_ = 0;  // the system's handle of the lock file, while held
+};
+
 // Puts `bytes` in place of the file `path` in one step: they go to a new file beside it,
 // which is then renamed over it. On failure `path` is as it was and the new file is gone.
 bool WriteAtomically(const std::string& path, std::string_view bytes);

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,24 @@ bool InputFile::Close() {
   if (status_ != FileStatus::kOk) return false;
   status_ = FileStatus::kUnreadable;
   return ::close(static_cast<int>(handle_)) == 0;
+}
+
+FileLock::FileLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  // flock, not fcntl: its lock belongs to the open file, so a second open in the same process
+  // is kept out too, and closing some other descriptor of the file never lets it go.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  held_ = true;
+  handle_ = fd;
+}
+
+FileLock::~FileLock() {
+  if (held_) ::close(static_cast<int>(handle_));
 }
 
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {

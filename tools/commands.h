@@ -24,5 +24,6 @@ int CmdExibe(Args args);
 int CmdVerifica(Args args);
 int CmdMonta(Args args);
 int CmdImporta(Args args);
+int CmdAnotacoes(Args args);
 
 }  // namespace qv::tools

@@ -25,6 +25,7 @@ constexpr Command kCommands[] = {
     {"verifica", "confere uma pasta de dados e diz o que o leitor faria errado", qv::tools::CmdVerifica},
     {"monta", "monta um código a partir de uma lei em Markdown", qv::tools::CmdMonta},
     {"importa", "escreve em Markdown a lei de uma página do sítio de legislação", qv::tools::CmdImporta},
+    {"anotacoes", "exporta ou importa as anotações do leitor (marcas, grifos e notas)", qv::tools::CmdAnotacoes},
 };
 
 std::string HelpText() {
