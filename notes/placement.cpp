@@ -1,6 +1,7 @@
 #include "notes/placement.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace qv::notes {
 namespace {
@@ -84,6 +85,12 @@ class Finder {
   void ForEach(std::string_view haystack, Call&& call) const {
     if (needle_.empty()) return;
     for (std::size_t i = 0, k = 0; i < haystack.size(); ++i) {
+      if (k == 0) {
+        // Nothing matched yet: jump to the next place of the needle's first byte.
+        const void* next = std::memchr(haystack.data() + i, needle_[0], haystack.size() - i);
+        if (next == nullptr) return;
+        i = static_cast<std::size_t>(static_cast<const char*>(next) - haystack.data());
+      }
       while (k > 0 && haystack[i] != needle_[k]) k = fail_[k - 1];
       if (haystack[i] == needle_[k]) ++k;
       if (k == needle_.size()) {
