@@ -147,6 +147,7 @@ struct OpenResult {
   std::string message;
 };
 
+// One object per opening, used from one thread (the reader's window thread).
 class NotesStore {
  public:
   // The schema version this build writes; a database of a higher one is moved aside.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <random>
@@ -219,6 +221,7 @@ TEST_F(Store, ASecondOpenerReadsButNeverWrites) {
   EXPECT_EQ(Query(Path(), "PRAGMA integrity_check"), "ok");
 }
 
+#ifndef _WIN32
 TEST_F(Store, TwoReadersTakingTurnsLoseNoWrite) {
   // Two processes open, write and close the database over and over; whichever is second waits
   // for the first to let go.
@@ -254,6 +257,7 @@ TEST_F(Store, TwoReadersTakingTurnsLoseNoWrite) {
   EXPECT_EQ(texts.count("processo 1 nota 24"), 1u);
   EXPECT_EQ(Query(Path(), "PRAGMA integrity_check"), "ok");
 }
+#endif
 
 TEST_F(Store, MarksToggleAndListNewestFirstWithAFilter) {
   std::unique_ptr<NotesStore> store = OpenOk();
