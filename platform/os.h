@@ -41,6 +41,24 @@ class InputFile {
   std::intptr_t handle_ = 0;  // the system's handle of the file, while Status() is kOk
 };
 
+// An exclusive advisory lock on the file `path` (made, empty, when missing), held while the
+// object lives and let go by the system when the process ends, however it ends. It never waits:
+// when another holder has it, in this process or another, Held() is false at once. Advisory:
+// it keeps out only those who ask for it, such as a second copy of the reader.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  std::intptr_t handle_ = 0;  // the system's handle of the lock file, while held
+};
+
 // Puts `bytes` in place of the file `path` in one step: they go to a new file beside it,
 // which is then renamed over it. On failure `path` is as it was and the new file is gone.
 bool WriteAtomically(const std::string& path, std::string_view bytes);
@@ -80,23 +98,6 @@ bool RenameFile(const std::string& from, const std::string& to);
 // makes it readable by everyone and writable by its owner (a data folder is there to be read).
 // Nothing where files carry no such bits.
 void SharePermissions(const std::string& path, const std::string& like);
-
-// An exclusive lock on the file `path` (created when missing), taken without waiting and held
-// until the object goes away or the process ends, a killed process included.
-class FileLock {
- public:
-  explicit FileLock(const std::string& path);
-  ~FileLock();
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
-  // False when another holder has it or the file cannot be made.
-  bool Held() const { return held_; }
-
- private:
-  bool held_ = false;
-  std::intptr_t handle_ = -1;
-};
 
 // The names of the entries of `folder` ("." and ".." left out); empty when it cannot be read.
 std::vector<std::string> FolderNames(const std::string& folder);

@@ -72,6 +72,24 @@ bool InputFile::Close() {
   return ::close(static_cast<int>(handle_)) == 0;
 }
 
+FileLock::FileLock(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
+  if (fd < 0) return;
+  // flock, not fcntl: its lock belongs to the open file, so a second open in the same process
+  // is kept out too, and closing some other descriptor of the file never lets it go.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return;
+  }
+  held_ = true;
+  handle_ = fd;
+}
+
+FileLock::~FileLock() {
+  if (held_) ::close(static_cast<int>(handle_));
+}
+
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return AppendStatus::kChanged;
@@ -134,22 +152,6 @@ void SharePermissions(const std::string& path, const std::string& like) {
   struct stat old {};
   const mode_t mode = ::stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644;
   ::chmod(path.c_str(), mode);
-}
-
-FileLock::FileLock(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
-  if (fd < 0) return;
-  // flock, not fcntl locks: a second descriptor of the same process must not share it.
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    ::close(fd);
-    return;
-  }
-  handle_ = fd;
-  held_ = true;
-}
-
-FileLock::~FileLock() {
-  if (held_) ::close(static_cast<int>(handle_));
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

@@ -199,6 +199,27 @@ bool InputFile::Close() {
   return ::CloseHandle(reinterpret_cast<HANDLE>(handle_)) != 0;
 }
 
+FileLock::FileLock(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return;
+  Handle file = Wrap(::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK) return;
+  // The lock belongs to the handle: a second handle, in this process or another, is kept out.
+  OVERLAPPED at{};
+  if (!::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return;
+  held_ = true;
+  handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+FileLock::~FileLock() {
+  if (!held_) return;
+  OVERLAPPED at{};
+  ::UnlockFileEx(reinterpret_cast<HANDLE>(handle_), 0, 1, 0, &at);
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) return AppendStatus::kChanged;
@@ -311,22 +332,6 @@ bool RemoveFile(const std::string& path) {
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && ::RemoveDirectoryW(wide->c_str());
   }
   return ::DeleteFileW(wide->c_str()) != 0;
-}
-
-FileLock::FileLock(const std::string& path) {
-  const std::optional<std::wstring> wide = Wide(path);
-  if (!wide) return;
-  // No sharing: a second opener is refused until this handle closes, which the system does for
-  // a process that ends in any way.
-  const HANDLE file = ::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return;
-  handle_ = reinterpret_cast<std::intptr_t>(file);
-  held_ = true;
-}
-
-FileLock::~FileLock() {
-  if (held_) ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
 std::vector<std::string> FolderNames(const std::string& folder) {

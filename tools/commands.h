@@ -28,5 +28,6 @@ int CmdImporta(Args args);
 int CmdAdiciona(Args args);
 int CmdAtualiza(Args args);
 int CmdCompara(Args args);
+int CmdAnotacoes(Args args);
 
 }  // namespace qv::tools

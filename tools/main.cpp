@@ -30,6 +30,7 @@ constexpr Command kCommands[] = {
     {"atualiza", "atualiza os códigos a partir das suas páginas oficiais", qv::tools::CmdAtualiza},
     {"compara", "lista os artigos incluídos, alterados, revogados e removidos entre dois textos de uma lei",
      qv::tools::CmdCompara},
+    {"anotacoes", "exporta ou importa as anotações do leitor (marcas, grifos e notas)", qv::tools::CmdAnotacoes},
 };
 
 std::string HelpText() {

@@ -62,6 +62,22 @@ TEST(Os, InputFileReadsARegularFileAndTellsWhyNotOtherwise) {
   EXPECT_EQ(ReadAll(dir.Path() + "pasta", bytes), FileStatus::kNotRegular);
 }
 
+TEST(Os, FileLockKeepsOutASecondHolderUntilTheFirstLetsGo) {
+  const test::TempDir dir;
+  const std::string path = dir.Path() + "banco.lock";
+  {
+    const FileLock first(path);
+    ASSERT_TRUE(first.Held());
+    EXPECT_EQ(KindOf(path), EntryKind::kRegularFile);
+    const FileLock second(path);
+    EXPECT_FALSE(second.Held());
+  }
+  const FileLock again(path);
+  EXPECT_TRUE(again.Held());
+  // A folder under the name is no lock file.
+  EXPECT_FALSE(FileLock(dir.Path()).Held());
+}
+
 TEST(Os, FindBytesFindsTheFirstPlace) {
   const struct {
     std::string_view haystack, needle;
