@@ -193,7 +193,8 @@ void WalkTopics(Code& code) {
       stack.pop_back();
       continue;
     }
-    std::string key = ChildKey(root ? std::string_view() : std::string_view(code.topics[frame.topic].key), frame.next);
+    std::string key =
+        IndexFile::ChildKey(root ? std::string_view() : std::string_view(code.topics[frame.topic].key), frame.next);
     if (frame.next == INT32_MAX || TopicTitle(code.dataSet, key).empty()) {
       (root ? code.rootChildEnd : code.topics[frame.topic].childEnd) = frame.next;
       stack.pop_back();
@@ -228,7 +229,7 @@ void CheckReach(const Code& code, Report& report) {
     if (parent.empty()) {
       missing = std::to_string(code.rootChildEnd);
     } else if (const auto reached = code.topicsByKey.find(parent); reached != code.topicsByKey.end()) {
-      missing = ChildKey(parent, code.topics[reached->second].childEnd);
+      missing = IndexFile::ChildKey(parent, code.topics[reached->second].childEnd);
     } else if (code.validKeys.contains(parent)) {
       report.Add("alcance", code.idxFile, place, [&] {
         return std::string("o tópico pai " + Shown(parent) + " também não é alcançado: as listas não chegam a ele");
