@@ -22,21 +22,14 @@ bool IsQuoted(std::string_view value) {
   return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
 }
 
-// Names match without regard to letter case, accented letters included.
-std::string Fold(std::string_view name) { return UpperCase1252(Trim(name)); }
+std::string Fold(std::string_view name) { return FoldIniName(name); }
 
 bool IsFolded(std::string_view name) {
   for (const char c : name) {
-    if (UpperChar1252(c) != c) return false;
+    if (FoldIniChar(c) != c) return false;
   }
   return true;
 }
-
-// Lets a map of folded names be searched with a view, without a copy of the name.
-struct NameHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
-};
 
 // The value before the cut to kMaxValueChars.
 std::string_view WholeValue(std::string_view raw) {
@@ -71,6 +64,10 @@ std::string_view TrimIniBlanks(std::string_view s) {
   return s;
 }
 
+char FoldIniChar(char c) { return UpperChar1252(c); }
+
+std::string FoldIniName(std::string_view name) { return UpperCase1252(Trim(name)); }
+
 std::string QuotedIniValue(std::string_view value) {
   std::string out(value);
   if (IsQuoted(value)) {
@@ -80,68 +77,96 @@ std::string QuotedIniValue(std::string_view value) {
   return out;
 }
 
-struct IniFile::Parsed {
-  struct Key {
-    std::size_t line;  // index in `lines`
-    std::string value;
-  };
-  struct Section {
-    std::unordered_map<std::string, Key, NameHash, std::equal_to<>> keys;  // folded name; the first wins
-    std::size_t longestKey = 0;
-    std::string name;                   // folded
-    std::vector<std::size_t> keyLines;  // every key line, in file order
-    std::size_t lastLine = 0;           // last non-blank line of the section, header included
-  };
+std::size_t IniText::NameHash::operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 
-  std::vector<std::string> lines;                             // the file's lines without their line ends
-  std::vector<Section> sections;                              // in file order, duplicates included
-  std::unordered_map<std::string, std::size_t> sectionIndex;  // folded name -> first section
-  bool unreadable = false;      // the file exists but could not be read: never overwrite it
-  bool endsWithLineEnd = true;  // an append then starts a line of its own
-  // The size of the file that `lines` stand for; an append is safe only while the file still
+IniText::IniText(std::string_view text) { Parse(text); }
+
+void IniText::Parse(std::string_view text) {
+  lines_.clear();
+  sections_.clear();
+  sectionIndex_.clear();
+  endsWithLineEnd_ = text.empty() || text.back() == '\n';
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  for (std::size_t i = 0; i < lines_.size(); ++i) AddLine(i);
+}
+
+void IniText::AddLine(std::size_t i) {
+  const std::string_view line = Trim(lines_[i]);
+  if (line.empty() || line.front() == ';') return;
+  if (line.front() == '[') {
+    const std::size_t close = line.rfind(']');
+    if (close != std::string_view::npos) {
+      sections_.emplace_back();
+      sections_.back().lastLine = i;
+      sections_.back().name = Fold(line.substr(1, close - 1));
+      sectionIndex_.emplace(sections_.back().name, sections_.size() - 1);
+      return;
+    }
+  }
+  if (sections_.empty()) return;  // keys before the first section belong to none
+  sections_.back().lastLine = i;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  sections_.back().keyLines.push_back(i);
+  std::string name = Fold(line.substr(0, equals));
+  sections_.back().longestKey = std::max(sections_.back().longestKey, name.size());
+  sections_.back().keys.emplace(std::move(name), Key{i, CleanValue(line.substr(equals + 1))});
+}
+
+const IniText::Section* IniText::FindSection(std::string_view section) const {
+  const auto found = sectionIndex_.find(Fold(section));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
+}
+
+const std::string* IniText::Find(std::string_view section, std::string_view key) const {
+  const Section* target = FindSection(section);
+  if (target == nullptr) return nullptr;
+  // Lookups come with every cut of a found topic's key: a name longer than any in the section
+  // is missing without hashing it, and one already folded is looked up without a copy.
+  const std::string_view name = Trim(key);
+  if (name.size() > target->longestKey) return nullptr;
+  const auto entry = IsFolded(name) ? target->keys.find(name) : target->keys.find(FoldIniName(name));
+  return entry == target->keys.end() ? nullptr : &entry->second.value;
+}
+
+IniText::SectionEntries IniText::Entries(std::string_view section) const {
+  SectionEntries result;
+  const std::string folded = Fold(section);
+  for (const Section& each : sections_) result.sections += each.name == folded ? 1 : 0;
+  const Section* target = FindSection(section);
+  if (target == nullptr) return result;
+  result.entries.reserve(target->keyLines.size());
+  for (const std::size_t i : target->keyLines) {
+    const std::string_view line = Trim(lines_[i]);
+    const std::size_t equals = line.find('=');
+    const std::string_view key = Trim(line.substr(0, equals));
+    const std::string_view value = WholeValue(line.substr(equals + 1));
+    const auto read = target->keys.find(Fold(key));
+    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)), value.size(),
+                                   read == target->keys.end() || read->second.line != i});
+  }
+  return result;
+}
+
+struct IniFile::Parsed {
+  IniText text;
+  bool unreadable = false;  // the file exists but could not be read: never overwrite it
+  // The size of the file that `text` stands for; an append is safe only while the file still
   // has it (nothing past a zero byte, no change by others).
   static constexpr std::size_t kNoAppend = static_cast<std::size_t>(-1);
   std::size_t fileBytes = 0;
 
-  // `text` is the file's text; `wholeFile` when it is all of the file.
-  void Parse(std::string_view text, bool wholeFile) {
-    fileBytes = wholeFile ? text.size() : kNoAppend;
-    lines.clear();
-    sections.clear();
-    sectionIndex.clear();
-    endsWithLineEnd = text.empty() || text.back() == '\n';
-    while (!text.empty()) {
-      const std::size_t end = text.find('\n');
-      std::string_view line = text.substr(0, end);
-      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-      lines.emplace_back(line);
-      if (end == std::string_view::npos) break;
-      text.remove_prefix(end + 1);
-    }
-    for (std::size_t i = 0; i < lines.size(); ++i) AddLine(i);
-  }
-
-  void AddLine(std::size_t i) {
-    const std::string_view line = Trim(lines[i]);
-    if (line.empty() || line.front() == ';') return;
-    if (line.front() == '[') {
-      const std::size_t close = line.rfind(']');
-      if (close != std::string_view::npos) {
-        sections.emplace_back();
-        sections.back().lastLine = i;
-        sections.back().name = Fold(line.substr(1, close - 1));
-        sectionIndex.emplace(sections.back().name, sections.size() - 1);
-        return;
-      }
-    }
-    if (sections.empty()) return;  // keys before the first section belong to none
-    sections.back().lastLine = i;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) return;
-    sections.back().keyLines.push_back(i);
-    std::string name = Fold(line.substr(0, equals));
-    sections.back().longestKey = std::max(sections.back().longestKey, name.size());
-    sections.back().keys.emplace(std::move(name), Key{i, CleanValue(line.substr(equals + 1))});
+  // `bytes` is the file's text; `wholeFile` when it is all of the file.
+  void Parse(std::string_view bytes, bool wholeFile) {
+    fileBytes = wholeFile ? bytes.size() : kNoAppend;
+    text.Parse(bytes);
   }
 };
 
@@ -162,39 +187,11 @@ const IniFile::Parsed& IniFile::Load() const {
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view fallback) const {
-  const Parsed& parsed = Load();
-  const auto found = parsed.sectionIndex.find(Fold(section));
-  if (found == parsed.sectionIndex.end()) return std::string(fallback);
-  // Lookups come with every cut of a found topic's key: a name longer than any in the section
-  // is missing without hashing it, and one already folded is looked up without a copy.
-  const Parsed::Section& target = parsed.sections[found->second];
-  const std::string_view name = Trim(key);
-  if (name.size() > target.longestKey) return std::string(fallback);
-  const auto entry = IsFolded(name) ? target.keys.find(name) : target.keys.find(UpperCase1252(name));
-  if (entry == target.keys.end()) return std::string(fallback);
-  return entry->second.value;
+  const std::string* value = Load().text.Find(section, key);
+  return value == nullptr ? std::string(fallback) : *value;
 }
 
-IniFile::SectionEntries IniFile::Entries(std::string_view section) const {
-  const Parsed& parsed = Load();
-  SectionEntries result;
-  const std::string folded = Fold(section);
-  for (const Parsed::Section& each : parsed.sections) result.sections += each.name == folded ? 1 : 0;
-  const auto found = parsed.sectionIndex.find(folded);
-  if (found == parsed.sectionIndex.end()) return result;
-  const Parsed::Section& target = parsed.sections[found->second];
-  result.entries.reserve(target.keyLines.size());
-  for (const std::size_t i : target.keyLines) {
-    const std::string_view line = Trim(parsed.lines[i]);
-    const std::size_t equals = line.find('=');
-    const std::string_view key = Trim(line.substr(0, equals));
-    const std::string_view value = WholeValue(line.substr(equals + 1));
-    const auto read = target.keys.find(Fold(key));
-    result.entries.push_back(Entry{i + 1, std::string(key), std::string(value.substr(0, kMaxValueChars)), value.size(),
-                                   read == target.keys.end() || read->second.line != i});
-  }
-  return result;
-}
+IniFile::SectionEntries IniFile::Entries(std::string_view section) const { return Load().text.Entries(section); }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
   const std::string foldedSection = Fold(section);
@@ -203,19 +200,20 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   {
     Load();
     Parsed& parsed = *parsed_;
-    const auto found = parsed.sectionIndex.find(foldedSection);
+    IniText& ini = parsed.text;
+    const auto found = ini.sectionIndex_.find(foldedSection);
 
     // A new key in the file's last section goes to the end of the file: a list of numbered
     // results written one by one then costs one append per entry, not a rewrite.
-    if (found != parsed.sectionIndex.end() && found->second + 1 == parsed.sections.size() &&
-        !parsed.sections.back().keys.contains(foldedKey) &&
-        parsed.sections.back().lastLine + 1 == parsed.lines.size() && parsed.endsWithLineEnd) {
+    if (found != ini.sectionIndex_.end() && found->second + 1 == ini.sections_.size() &&
+        !ini.sections_.back().keys.contains(foldedKey) && ini.sections_.back().lastLine + 1 == ini.lines_.size() &&
+        ini.endsWithLineEnd_) {
       const AppendStatus appended = AppendToFile(path_, parsed.fileBytes, newLine + "\r\n");
       if (appended == AppendStatus::kFailed) return false;
       if (appended == AppendStatus::kAppended) {
         parsed.fileBytes += newLine.size() + 2;
-        parsed.lines.push_back(newLine);
-        parsed.AddLine(parsed.lines.size() - 1);
+        ini.lines_.push_back(newLine);
+        ini.AddLine(ini.lines_.size() - 1);
         return true;
       }
       // The file went away, changed, or holds more than was parsed: rewrite it whole.
@@ -227,10 +225,11 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
   Load();
   Parsed& parsed = *parsed_;
   if (parsed.unreadable) return false;
-  const auto found = parsed.sectionIndex.find(foldedSection);
+  const IniText& ini = parsed.text;
+  const auto found = ini.sectionIndex_.find(foldedSection);
 
-  std::vector<std::string> lines = parsed.lines;
-  if (found == parsed.sectionIndex.end()) {
+  std::vector<std::string> lines = ini.lines_;
+  if (found == ini.sectionIndex_.end()) {
     if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
     std::string header = "[";
     header.append(Trim(section));
@@ -238,7 +237,7 @@ bool IniFile::WriteString(std::string_view section, std::string_view key, std::s
     lines.push_back(std::move(header));
     lines.push_back(newLine);
   } else {
-    const Parsed::Section& target = parsed.sections[found->second];
+    const IniText::Section& target = ini.sections_[found->second];
     const auto entry = target.keys.find(foldedKey);
     if (entry != target.keys.end()) {
       lines[entry->second.line] = newLine;

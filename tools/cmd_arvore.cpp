@@ -22,7 +22,7 @@ constexpr const char* kHelp =
 // Children are looked for only under keys that a topic list may still open a level for.
 void PrintSubtree(const datasets::DataSet& dataSet, const std::string& prefix, std::string& out) {
   for (long long n = 1; n <= 2147483647LL; ++n) {
-    const std::string key = datasets::ChildKey(prefix, n);
+    const std::string key = datasets::IndexFile::ChildKey(prefix, n);
     const std::string title = datasets::TopicTitle(dataSet, key);
     if (title.empty()) break;
     out += key;

@@ -13,7 +13,6 @@
 #include "dataset.h"
 #include "files.h"
 #include "key_hash.h"
-#include "lines.h"
 #include "numbers.h"
 #include "profile.h"
 #include "search.h"
@@ -92,30 +91,19 @@ struct LostTopics {
   std::size_t count = 0;
 };
 
-// The topics of the index's first [indice] section whose lines stand after `zero`, where the
-// reader does not look, and that it does not find before it either.
+// The topics that the reader would read past the first zero byte of the index were its zero
+// bytes not there, and does not find before it: the text read whole, as the reader reads the
+// part before.
 LostTopics IndexTopicsAfter(const Code& code, std::string_view text, std::size_t zero) {
   LostTopics lost;
-  int indexSections = 0;
-  bool inIndex = false;
-  std::string_view line;
-  for (platform::LineCursor cursor(text); cursor.Next(line);) {
-    const bool after = static_cast<std::size_t>(line.data() - text.data()) > zero;
-    line = platform::TrimIniBlanks(line);
-    if (line.starts_with('[')) {
-      const std::size_t close = line.find(']');
-      inIndex = close != std::string_view::npos &&
-                platform::UpperCase1252(platform::TrimIniBlanks(line.substr(1, close - 1))) == "INDICE" &&
-                ++indexSections == 1;
-      continue;
-    }
-    if (!after || !inIndex || line.starts_with(';')) continue;
-    const std::size_t equals = line.find('=');
-    if (equals == std::string_view::npos) continue;
-    const std::string_view key = platform::TrimIniBlanks(line.substr(0, equals));
-    if (!IsTopicKey(key) || platform::TrimIniBlanks(line.substr(equals + 1)).empty()) continue;
-    if (!TopicTitle(code.dataSet, key).empty()) continue;
-    if (lost.keys.size() < kListedKeys) lost.keys.emplace_back(key);
+  const std::size_t zeroLine = LineOf(text, zero);
+  std::string withoutZeros(text);
+  std::erase(withoutZeros, '\0');
+  const platform::IniText index(withoutZeros);
+  for (const platform::IniText::Entry& entry : index.Entries(IndexFile::kSection).entries) {
+    if (entry.line <= zeroLine || entry.shadowed || entry.value.empty() || !IsTopicKey(entry.key)) continue;
+    if (!TopicTitle(code.dataSet, entry.key).empty()) continue;
+    if (lost.keys.size() < kListedKeys) lost.keys.push_back(entry.key);
     ++lost.count;
   }
   return lost;
@@ -138,13 +126,14 @@ void CheckIndex(Code& code, Report& report) {
 
   const platform::IniFile::SectionEntries section = code.dataSet.indexIni->Entries(IndexFile::kSection);
   if (section.sections == 0) {
-    report.Add("secao", file, "", "não há seção [indice]: o código não tem tópico algum");
+    report.Add("secao", file, "",
+               [] { return "não há seção " + IndexFile::SectionHeader() + ": o código não tem tópico algum"; });
     return;
   }
   if (section.sections > 1) {
     report.Add("secao", file, "", [&] {
-      return std::string("há " + platform::GroupedNumber(section.sections) +
-                         " seções [indice]: só a primeira é lida, as outras são ignoradas");
+      return std::string("há " + platform::GroupedNumber(section.sections) + " seções " + IndexFile::SectionHeader() +
+                         ": só a primeira é lida, as outras são ignoradas");
     });
   }
   for (const platform::IniFile::Entry& entry : section.entries) {
@@ -179,7 +168,7 @@ void CheckIndex(Code& code, Report& report) {
                                platform::GroupedNumber(entry.value.size()));
           });
     }
-    IndexKey key{entry.key, platform::UpperCase1252(entry.key), valid};
+    IndexKey key{entry.key, IndexFile::FoldKey(entry.key), valid};
     code.keysByFolded.emplace(key.folded, code.keys.size());
     code.keys.push_back(std::move(key));
   }
@@ -204,7 +193,8 @@ void WalkTopics(Code& code) {
       stack.pop_back();
       continue;
     }
-    std::string key = ChildKey(root ? std::string_view() : std::string_view(code.topics[frame.topic].key), frame.next);
+    std::string key =
+        IndexFile::ChildKey(root ? std::string_view() : std::string_view(code.topics[frame.topic].key), frame.next);
     if (frame.next == INT32_MAX || TopicTitle(code.dataSet, key).empty()) {
       (root ? code.rootChildEnd : code.topics[frame.topic].childEnd) = frame.next;
       stack.pop_back();
@@ -239,7 +229,7 @@ void CheckReach(const Code& code, Report& report) {
     if (parent.empty()) {
       missing = std::to_string(code.rootChildEnd);
     } else if (const auto reached = code.topicsByKey.find(parent); reached != code.topicsByKey.end()) {
-      missing = ChildKey(parent, code.topics[reached->second].childEnd);
+      missing = IndexFile::ChildKey(parent, code.topics[reached->second].childEnd);
     } else if (code.validKeys.contains(parent)) {
       report.Add("alcance", code.idxFile, place, [&] {
         return std::string("o tópico pai " + Shown(parent) + " também não é alcançado: as listas não chegam a ele");

@@ -2,7 +2,6 @@
 #include <string>
 #include <string_view>
 
-#include "ansi.h"
 #include "lines.h"
 #include "numbers.h"
 #include "profile.h"
@@ -18,7 +17,7 @@ std::size_t ResolveMarker(const Code& code, const KeyResolver& resolver, std::st
   std::string title;
   const std::size_t length = resolver.Resolve(key, title);
   if (length == std::string_view::npos) return kNone;
-  const auto found = code.keysByFolded.find(platform::UpperCase1252(platform::TrimIniBlanks(key.substr(0, length))));
+  const auto found = code.keysByFolded.find(IndexFile::FoldKey(key.substr(0, length)));
   return found == code.keysByFolded.end() ? kNone : found->second;
 }
 
@@ -26,7 +25,7 @@ std::string MarkerCause(std::string_view key) {
   if (key.empty()) return "o marcador «[» não tem chave";
   const std::string shown = "o marcador «[" + ShownCut(key) + "»";
   if (key.find(']') != std::string_view::npos) return shown + " tem colchete de fecho, que fica na chave";
-  if (platform::IsIniBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
+  if (IndexFile::IsKeyBlank(key.back())) return shown + " tem brancos no fim, que ficam na chave";
   if (!IsTopicKey(key)) return shown + " não tem uma chave de tópico";
   return shown + " tem uma chave que o índice não tem";
 }

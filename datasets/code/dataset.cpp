@@ -37,7 +37,7 @@ std::string TopicTitle(const DataSet& dataSet, std::string_view key) {
 std::vector<std::string> ListChildren(const DataSet& dataSet, std::string_view prefix) {
   std::vector<std::string> titles;
   for (long long n = 1; n <= INT_MAX; ++n) {
-    std::string title = TopicTitle(dataSet, ChildKey(prefix, n));
+    std::string title = TopicTitle(dataSet, IndexFile::ChildKey(prefix, n));
     if (title.empty()) break;
     titles.push_back(std::move(title));
   }
@@ -49,9 +49,9 @@ TopicLevels CollectTopicLevels(const DataSet& dataSet, std::string_view prefix) 
   const int depth = KeyDepth(key);
   TopicLevels result;
   for (int level = depth + 1; level <= kMaxLevels; ++level) {
-    if (TopicTitle(dataSet, ChildKey(key, 1)).empty()) break;
+    if (TopicTitle(dataSet, IndexFile::ChildKey(key, 1)).empty()) break;
     result.levels.push_back(ListChildren(dataSet, key));
-    key = ChildKey(key, 1);
+    key = IndexFile::ChildKey(key, 1);
   }
   result.levelCount = depth + static_cast<int>(result.levels.size());
   return result;

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "profile.h"
+
 namespace qv::datasets {
 
 std::string_view StripControls(std::string_view key) {
@@ -10,7 +12,13 @@ std::string_view StripControls(std::string_view key) {
   return key;
 }
 
-std::string ChildKey(std::string_view prefix, long long n) {
+std::string IndexFile::SectionHeader() { return "[" + std::string(kSection) + "]"; }
+
+std::string IndexFile::FoldKey(std::string_view key) { return platform::FoldIniName(key); }
+
+char IndexFile::FoldKeyChar(char c) { return platform::FoldIniChar(c); }
+
+std::string IndexFile::ChildKey(std::string_view prefix, long long n) {
   if (prefix.empty()) return std::to_string(n);
   std::string key(prefix);
   key += '-';
@@ -24,7 +32,7 @@ int KeyDepth(std::string_view key) {
   return CountChar('-', key) + 1;
 }
 
-std::string ComposeKey(std::span<const int> positions) {
+std::string IndexFile::JoinKey(std::span<const int> positions) {
   std::string key;
   for (const int position : positions) {
     if (!key.empty()) key += '-';

@@ -36,24 +36,9 @@ void ForEachCodePoint(std::string_view utf8, Each each) {
   }
 }
 
-// RTF text: "[" only ever as "\'5b", so that it never reads as a marker.
 void AppendRtfText(std::string& out, std::string_view utf8, Missing& missing, int line) {
   ForEachCodePoint(utf8, [&](char32_t cp) {
-    if (cp == '\\' || cp == '{' || cp == '}') {
-      out += '\\';
-      out += static_cast<char>(cp);
-    } else if (cp == '\t') {
-      out += "\\tab ";
-    } else if (cp == '[' || cp < 0x20) {
-      platform::AppendRtfByte(out, static_cast<unsigned char>(cp));
-    } else if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (const std::optional<unsigned char> byte = platform::CodePointTo1252(cp)) {
-      platform::AppendRtfByte(out, *byte);
-    } else {
-      missing.Add(cp, line);
-      platform::AppendRtfUnicode(out, cp);
-    }
+    if (!platform::AppendRtfChar(out, cp)) missing.Add(cp, line);
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include "ansi.h"
 #include "lines.h"
+#include "topic_key.h"
 #include "unicode.h"
 
 namespace qv::datasets {
@@ -334,14 +335,11 @@ class TreeBuilder {
 
   std::size_t AddTopic(std::string title, int line) {
     Open& parent = stack_.back();
-    const std::string number = std::to_string(++parent.children);
+    const long long number = ++parent.children;
     LawTopic topic;
-    if (parent.topic == kNone) {
-      topic.key = number;
-    } else {
-      code_.topics[parent.topic].hasChildren = true;
-      topic.key = code_.topics[parent.topic].key + "-" + number;
-    }
+    if (parent.topic != kNone) code_.topics[parent.topic].hasChildren = true;
+    topic.key =
+        IndexFile::ChildKey(parent.topic == kNone ? std::string_view() : code_.topics[parent.topic].key, number);
     topic.title = std::move(title);
     topic.line = line;
     code_.topics.push_back(std::move(topic));

@@ -129,7 +129,7 @@ void KeyResolver::ListKeys() const {
   for (const platform::IniFile::Entry& entry : index.entries) {
     if (entry.shadowed || entry.value.empty()) continue;
     KeyHash::State folded;
-    for (const char c : entry.key) folded = hash_.Next(folded, platform::UpperChar1252(c));
+    for (const char c : entry.key) folded = hash_.Next(folded, IndexFile::FoldKeyChar(c));
     keys_.insert(KeyHash::Key(folded));
     deepest_ = std::max(deepest_, CountChar('-', entry.key) + 1);
   }
@@ -162,12 +162,12 @@ std::size_t KeyResolver::Resolve(std::string_view key, std::string& title) const
   // trimmed_[e]: where that text ends without its trailing blanks.
   const std::size_t n = key.size();
   std::size_t start = 0;
-  while (start < n && platform::IsIniBlank(key[start])) ++start;
+  while (start < n && IndexFile::IsKeyBlank(key[start])) ++start;
   hashes_.assign(n + 1, KeyHash::State{});
   trimmed_.assign(n + 1, start);
   for (std::size_t e = start; e < n; ++e) {
-    hashes_[e + 1] = hash_.Next(hashes_[e], platform::UpperChar1252(key[e]));
-    trimmed_[e + 1] = platform::IsIniBlank(key[e]) ? trimmed_[e] : e + 1;
+    hashes_[e + 1] = hash_.Next(hashes_[e], IndexFile::FoldKeyChar(key[e]));
+    trimmed_[e + 1] = IndexFile::IsKeyBlank(key[e]) ? trimmed_[e] : e + 1;
   }
   return FirstForm(key, [&](std::size_t e) {
     if (!keys_.contains(KeyHash::Key(hashes_[trimmed_[e]]))) return false;

@@ -93,9 +93,15 @@ Document ReadRtf(std::string_view rtf);
 // Plain Windows-1252 text: CR LF, CR or LF end a paragraph, tabs stay, other control bytes go.
 Document DocumentFromPlainText(std::string_view text1252);
 
-// One character of RTF text, for every writer of RTF: a byte of the code page as "\'hh"; any
-// other character as "\uN?", N the signed 16-bit number RTF expects (a character beyond the
-// Basic Multilingual Plane as its two surrogates) and "?" what a reader without Unicode shows.
+// One character of RTF text, for every writer of RTF, in 7-bit ASCII: printable ASCII as it
+// is ("\", "{" and "}" after a backslash); "[" as "\'5b", so that data text never holds a
+// topic marker that was text; the tab as "\tab " and the vertical tab, the document's line
+// break, as "\line "; any other control character, DEL and every other byte of the code page
+// as "\'hh"; any other character as "\uN?", N the signed 16-bit number RTF expects (a
+// character beyond the Basic Multilingual Plane as its two surrogates) and "?" what a reader
+// without Unicode shows. False for that last form: a character the code page lacks.
+bool AppendRtfChar(std::string& out, char32_t codePoint);
+// Its two escapes, for a caller that has already chosen.
 void AppendRtfByte(std::string& out, unsigned char byte);
 void AppendRtfUnicode(std::string& out, char32_t codePoint);
 

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "ansi.h"
 #include "document.h"
 #include "utf16.h"
 
@@ -141,28 +143,9 @@ class Writer {
     out_.append(buffer, result.ptr);
   }
 
+  // A surrogate comes one unit at a time: as "\uN?" like the pair it belongs to.
   void Text(std::u16string_view text) {
-    for (const char16_t unit : text) {
-      if (unit >= 0x20 && unit < 0x7F) {
-        if (unit == u'\\' || unit == u'{' || unit == u'}') out_ += '\\';
-        out_ += static_cast<char>(unit);
-        continue;
-      }
-      if (unit == u'\t') {
-        out_ += "\\tab ";
-        continue;
-      }
-      if (unit == u'\v') {
-        out_ += "\\line ";
-        continue;
-      }
-      const int byte = unit >= 0x80 ? CodeUnitTo1252(unit) : -1;
-      if (byte >= 0) {
-        AppendRtfByte(out_, static_cast<unsigned char>(byte));
-      } else {
-        AppendRtfUnicode(out_, unit);
-      }
-    }
+    for (const char16_t unit : text) AppendRtfChar(out_, unit);
   }
 
   const Document& document_;
@@ -174,6 +157,25 @@ class Writer {
 };
 
 }  // namespace
+
+bool AppendRtfChar(std::string& out, char32_t codePoint) {
+  if (codePoint == '\\' || codePoint == '{' || codePoint == '}') {
+    out += '\\';
+    out += static_cast<char>(codePoint);
+  } else if (codePoint == '\t') {
+    out += "\\tab ";
+  } else if (codePoint == '\v') {
+    out += "\\line ";
+  } else if (codePoint >= 0x20 && codePoint < 0x7F && codePoint != '[') {
+    out += static_cast<char>(codePoint);
+  } else if (const std::optional<unsigned char> byte = CodePointTo1252(codePoint)) {
+    AppendRtfByte(out, *byte);
+  } else {
+    AppendRtfUnicode(out, codePoint);
+    return false;
+  }
+  return true;
+}
 
 void AppendRtfByte(std::string& out, unsigned char byte) {
   static constexpr char kHex[] = "0123456789abcdef";

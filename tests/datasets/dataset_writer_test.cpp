@@ -9,7 +9,9 @@
 
 #include "ansi.h"
 #include "catalogue.h"
+#include "code_files.h"
 #include "dataset.h"
+#include "document.h"
 #include "files.h"
 #include "lines.h"
 #include "rich_text.h"
@@ -442,6 +444,92 @@ TEST_F(Monta, ADeepFolderIsCreated) {
   request.folder = dir_.Path() + "a/b/dados";
   ASSERT_EQ(PublishLaw(request).error, "");
   EXPECT_EQ(LoadCatalogueFromFolder(dir_.Path() + "a/b/dados/").size(), 1u);
+}
+
+// ---- One character, two writers: the rich-text engine's and the data text's.
+
+// What a writer makes of `codePoint` standing between an "X" and a "Y": no escape holds either.
+std::string Between(std::string_view rtf) {
+  const std::size_t x = rtf.find('X');
+  const std::size_t y = rtf.find('Y', x);
+  return x == std::string_view::npos || y == std::string_view::npos ? "(sem X ou Y)"
+                                                                    : std::string(rtf.substr(x + 1, y - x - 1));
+}
+
+std::u16string Units(char32_t codePoint) {
+  if (codePoint <= 0xFFFF) return std::u16string(1, static_cast<char16_t>(codePoint));
+  return {static_cast<char16_t>(0xD800 + ((codePoint - 0x10000) >> 10)),
+          static_cast<char16_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF))};
+}
+
+std::u16string ParagraphText(const platform::Document& document) {
+  std::u16string text;
+  for (const platform::Run& run : document.paragraphs.at(0).runs) text += run.text;
+  return text;
+}
+
+// The escape of both writers, and what the reader gives back of each.
+void ExpectOneEscape(char32_t codePoint) {
+  platform::Document document;
+  document.paragraphs.at(0).runs.push_back({u"X" + Units(codePoint) + u"Y", {}});
+  const std::string engine = platform::WriteRtf(document);
+
+  LawCode law;
+  LawTopic& topic = law.topics.emplace_back();
+  topic.key = "1";
+  topic.title = "t";
+  std::string utf8 = "X";
+  platform::AppendUtf8(utf8, codePoint);
+  topic.paragraphs.push_back(LawParagraph{0, {LawRun{utf8 + "Y"}}, 1});
+  std::vector<MissingCharacter> missing;
+  const CodeFiles files = BuildCodeFiles(law, missing);
+  const std::string data = ExtractTopic(files.data, files.header, "1");
+
+  const std::string escape = Between(engine);
+  ASSERT_EQ(Between(data), escape) << "U+" << std::hex << static_cast<unsigned>(codePoint);
+  for (const char c : escape) ASSERT_LT(static_cast<unsigned char>(c), 0x80u) << escape;
+  // The document keeps every character but the control characters other than the tab and
+  // the line break, which the reader drops whatever their form.
+  const bool kept = codePoint >= 0x20 || codePoint == '\t' || codePoint == '\v';
+  const std::u16string back = kept ? u"X" + Units(codePoint) + u"Y" : u"XY";
+  ASSERT_EQ(ParagraphText(platform::ReadRtf(engine)), back) << escape;
+  ASSERT_EQ(ParagraphText(platform::ReadRtf(data)), back) << escape;
+  ASSERT_EQ(missing.empty(), platform::CodePointTo1252(codePoint).has_value()) << escape;
+}
+
+TEST(RtfCharacters, BothWritersEscapeEveryCharacterAlikeAndReadBack) {
+  for (char32_t c = 0; c <= 0xFFFF; ++c) {
+    if (c < 0xD800 || c > 0xDFFF) ExpectOneEscape(c);
+  }
+  for (int byte = 0x80; byte <= 0xFF; ++byte)
+    ExpectOneEscape(platform::CodePointFrom1252(static_cast<unsigned char>(byte)));
+  for (char32_t c = 0x10000; c <= 0x10FFFF; c += 0x3FF) ExpectOneEscape(c);
+  ExpectOneEscape(0x1F600);
+  ExpectOneEscape(0x10FFFF);
+}
+
+TEST(RtfCharacters, TheFormsChosenWhereTheWritersDiffered) {
+  const std::pair<char32_t, std::string> forms[] = {
+      {'[', "\\'5b"},
+      {0x01, "\\'01"},
+      {0x1F, "\\'1f"},
+      {'\r', "\\'0d"},
+      {'\v', "\\line "},
+      {0x7F, "\\'7f"},
+      {'\t', "\\tab "},
+      {'\\', "\\\\"},
+      {0xE7, "\\'e7"},
+      {0x20AC, "\\'80"},
+      {0x394, "\\u916?"},
+      {0xFFFF, "\\u-1?"},
+      {0x1F600, "\\u-10179?\\u-8704?"},
+      {']', "]"},
+  };
+  for (const auto& [codePoint, form] : forms) {
+    std::string out;
+    platform::AppendRtfChar(out, codePoint);
+    EXPECT_EQ(out, form) << static_cast<unsigned>(codePoint);
+  }
 }
 
 }  // namespace

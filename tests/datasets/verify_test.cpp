@@ -72,6 +72,66 @@ TEST_P(VerifyFault, IsNamedWithItsFileAndPlace) {
                      << Describe(findings);
 }
 
+// Odd index texts, read by the reader and judged by the check through the one INI reading. The
+// check is shown each text after a zero byte: the topics it says are lost must be those the
+// reader reads of the same text without its zero bytes.
+struct OddIndex {
+  const char* name;
+  std::string text;
+  std::set<std::string> read;  // the topics the reader reads of it
+};
+
+class OddIndexText : public testing::TestWithParam<OddIndex> {};
+
+std::set<std::string> TopicsLostPastTheZero(const std::vector<Finding>& findings) {
+  static const std::string kLost = "tópicos que ficam de fora: ";
+  std::set<std::string> lost;
+  for (const Finding& f : findings) {
+    const std::size_t at = f.text.find(kLost);
+    if (f.file != "c.idx" || !f.text.starts_with("byte zero") || at == std::string::npos) continue;
+    std::string list = f.text.substr(at + kLost.size());
+    for (std::size_t comma; (comma = list.find(", ")) != std::string::npos; list.erase(0, comma + 2)) {
+      lost.insert(list.substr(0, comma));
+    }
+    lost.insert(list);
+  }
+  return lost;
+}
+
+TEST_P(OddIndexText, TheCheckAndTheReaderReadItAlike) {
+  const OddIndex& c = GetParam();
+  std::string withoutZeros = c.text;
+  std::erase(withoutZeros, '\0');
+  const test::TempDir readerDir;
+  const DataSet dataSet = OpenDataSetFromFolder(WriteFolder(readerDir, {{"c.idx", withoutZeros}}), "c");
+  std::set<std::string> read;
+  for (const char* key : {"1", "2", "3", "4", "1-1"}) {
+    if (!TopicTitle(dataSet, key).empty()) read.insert(key);
+  }
+  EXPECT_EQ(read, c.read);
+
+  const test::TempDir checkDir;
+  const std::string folder = WriteFolder(checkDir, {{"c.idx", std::string("\0\r\n", 3) + c.text}});
+  EXPECT_EQ(TopicsLostPastTheZero(VerifyCode(folder, "c")), read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OddIndexText,
+    testing::Values(OddIndex{"LoneCrEndsNoLine", "[indice]\r1=Um\r2=Dois\n3=Tres\n", {"3"}},
+                    OddIndex{"CrLf", "[indice]\r\n1=Um\r\n2=Dois\r\n", {"1", "2"}},
+                    OddIndex{"SectionNameUpToTheLastBracket", "[indice]x]\r\n1=Um\r\n[indice]\r\n2=Dois\r\n", {"2"}},
+                    OddIndex{"Blanks",
+                             "  [ Indice ]  \r\n \t1 = Um \r\n\r\n \t \r\n2\t=\tDois\r\n\f3\v=\vTres\r\n",
+                             {"1", "2", "3"}},
+                    OddIndex{"Comments", "[indice]\r\n;1=Um\r\n  ;2=Dois\r\n3=Tres ; nota\r\n", {"3"}},
+                    OddIndex{"Quotes", "[indice]\r\n1=\"\"\r\n2='Dois'\r\n3=\"\r\n4=' '\r\n", {"2", "3", "4"}},
+                    OddIndex{"KeyWithoutEquals", "[indice]\r\n1\r\n2=Dois\r\n1-1\r\n", {"2"}},
+                    OddIndex{"OverLongValue", "[indice]\r\n1=" + std::string(3000, 'x') + "\r\n2=\r\n", {"1"}},
+                    OddIndex{"FirstKeyWins", "[indice]\r\n1=\r\n1=Um\r\n2=Dois\r\n2=Outro\r\n", {"2"}},
+                    OddIndex{"ZeroBytes", std::string("[indice]\r\n1=U\0m\r\n2=\0\r\n3=Tres\0\r\n", 31), {"1", "3"}},
+                    OddIndex{"KeysBeforeAnySection", "1=Um\r\n[outra]\r\n2=Dois\r\n[INDICE]\r\n3=Tres\r\n", {"3"}}),
+    [](const testing::TestParamInfo<OddIndex>& info) { return info.param.name; });
+
 std::string Deep(int components) {
   std::string key = "2";
   for (int i = 1; i < components; ++i) key += "-1";

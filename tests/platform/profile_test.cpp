@@ -30,6 +30,10 @@ TEST_P(ProfileRead, YieldsTheValueTheRulesGive) {
   test::TempDir dir;
   const IniFile ini(dir.Write("a.ini", c.content));
   EXPECT_EQ(ini.ReadString(c.section, c.key), c.expected);
+  // The text reading that a checker uses answers alike over the text the file's reader sees.
+  const IniText text(c.content.substr(0, c.content.find('\0')));
+  const std::string* value = text.Find(c.section, c.key);
+  EXPECT_EQ(value == nullptr ? std::string() : *value, c.expected);
 }
 
 const std::string kLong(3000, 'x');
@@ -60,7 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadCase{"EmptyValue", "[s]\r\nk=\r\n", "s", "k", ""}, ReadCase{"EmptyFile", "", "s", "k", ""},
                     ReadCase{"ZeroByteEndsText", std::string("[s]\r\na=1\r\n\0b=2\r\n", 16), "s", "b", ""},
                     ReadCase{"BinaryGarbage", std::string("\xff\xfe[\x01=\x02]\r\n=\r\n[", 14), "s", "k", ""},
-                    ReadCase{"UnclosedSectionHeader", "[s\r\nk=x\r\n", "s", "k", ""}),
+                    ReadCase{"UnclosedSectionHeader", "[s\r\nk=x\r\n", "s", "k", ""},
+                    ReadCase{"LoneCrEndsNoLine", "[s]\r\na=1\rb=2\r\n", "s", "a", "1\rb=2"},
+                    ReadCase{"SectionNameUpToTheLastBracket", "[s]x]\r\nk=1\r\n", "s]x", "k", "1"}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(Profile, EntriesListTheFirstSectionsKeyLinesAsLookupsSeeThem) {
