@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "page_fetch.h"
 
@@ -133,46 +134,40 @@ FetchResult Failure(FetchStatus status, std::string message) {
   return result;
 }
 
-}  // namespace
-
-bool PageFetchAvailable() { return true; }
-
-FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* cancel) {
-  CurlPtr<CURLU> url = ParseAddress(request.url);
-  if (!url) return Failure(FetchStatus::kBadAddress, "endereço inválido (só http:// e https://)");
-  if (cancel != nullptr && cancel->load()) return Failure(FetchStatus::kCancelled, "cancelado");
-  if (!CurlReady()) return Failure(FetchStatus::kNoConnection, "a biblioteca de rede não pôde ser iniciada");
-  CurlPtr<CURL> curl(curl_easy_init());
-  if (!curl) return Failure(FetchStatus::kNoConnection, "a biblioteca de rede não pôde ser iniciada");
-
-  const long seconds = std::max(1L, request.timeoutSeconds);
-  const std::string userAgent = request.userAgent.empty() ? DefaultUserAgent() : request.userAgent;
+// The validators of the request that may be sent as headers.
+struct Validators {
   CurlPtr<curl_slist> headers;
-  auto addHeader = [&headers](const std::string& line) {
-    if (curl_slist* grown = curl_slist_append(headers.get(), line.c_str())) {
-      (void)headers.release();
-      headers.reset(grown);
+  bool sendsEtag = false;
+  bool sendsDate = false;
+};
+
+Validators ValidatorHeaders(const FetchRequest& request) {
+  Validators validators;
+  auto addHeader = [&validators](const std::string& line) {
+    if (curl_slist* grown = curl_slist_append(validators.headers.get(), line.c_str())) {
+      (void)validators.headers.release();
+      validators.headers.reset(grown);
     }
   };
   // A validator that could break the request line is not sent; the page then comes whole.
-  const bool sendsEtag = SafeHeaderValue(request.etag);
-  const bool sendsDate = SafeHeaderValue(request.lastModified);
-  if (sendsEtag) addHeader("If-None-Match: " + request.etag);
-  if (sendsDate) addHeader("If-Modified-Since: " + request.lastModified);
+  validators.sendsEtag = SafeHeaderValue(request.etag);
+  validators.sendsDate = SafeHeaderValue(request.lastModified);
+  if (validators.sendsEtag) addHeader("If-None-Match: " + request.etag);
+  if (validators.sendsDate) addHeader("If-Modified-Since: " + request.lastModified);
+  return validators;
+}
 
-  Transfer transfer;
-  transfer.curl = curl.get();
-  transfer.maxBytes = request.maxBytes;
-  transfer.cancel = cancel;
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_CURLU, url.get());
+// 1. The handle: http and https only, a few redirects, the time limits, the capped body.
+void SetUpHandle(CURL* c, CURLU* url, const std::string& userAgent, curl_slist* headers, long seconds,
+                 Transfer& transfer) {
+  curl_easy_setopt(c, CURLOPT_CURLU, url);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(c, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, seconds);
@@ -183,9 +178,13 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, Progress);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+}
 
-  const CURLcode code = curl_easy_perform(c);
-
+// 3. What a transfer that did not go through means, with the answer's HTTP status; nothing when
+// it went through.
+std::optional<FetchResult> TransferFailure(CURLcode code, CURL* c, const FetchRequest& request,
+                                           const Transfer& transfer, long seconds) {
+  if (code == CURLE_OK) return std::nullopt;
   FetchResult result;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.httpStatus);
   const char* lastAddress = nullptr;
@@ -202,8 +201,6 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
   };
   const std::string said = "o servidor respondeu " + std::to_string(result.httpStatus);
   switch (code) {
-    case CURLE_OK:
-      break;
     case CURLE_HTTP_RETURNED_ERROR:
       return fail(FetchStatus::kHttpStatus, said);
     case CURLE_WRITE_ERROR:
@@ -246,7 +243,12 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
       return fail(FetchStatus::kNoConnection,
                   "sem conexão com " + host + " (erro de rede " + std::to_string(static_cast<int>(code)) + ")");
   }
+}
 
+// 4. The answer of a transfer that went through: the page, "as you had it", or an HTTP status.
+FetchResult JudgeAnswer(CURL* c, const FetchRequest& request, const Validators& validators, Transfer& transfer) {
+  FetchResult result;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.httpStatus);
   result.etag = AnswerHeader(c, "ETag");
   result.lastModified = AnswerHeader(c, "Last-Modified");
   if (result.httpStatus == 200) {
@@ -255,15 +257,47 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
     return result;
   }
   // 304 means "as you had it" only to a request that said what it had.
-  if (result.httpStatus == 304 && (sendsEtag || sendsDate)) {
-    if (result.etag.empty() && sendsEtag) result.etag = request.etag;
-    if (result.lastModified.empty() && sendsDate) result.lastModified = request.lastModified;
+  if (result.httpStatus == 304 && (validators.sendsEtag || validators.sendsDate)) {
+    if (result.etag.empty() && validators.sendsEtag) result.etag = request.etag;
+    if (result.lastModified.empty() && validators.sendsDate) result.lastModified = request.lastModified;
     result.status = FetchStatus::kNotModified;
     return result;
   }
   result.etag.clear();
   result.lastModified.clear();
-  return fail(FetchStatus::kHttpStatus, said);
+  result.status = FetchStatus::kHttpStatus;
+  result.message = "o servidor respondeu " + std::to_string(result.httpStatus);
+  return result;
+}
+
+}  // namespace
+
+bool PageFetchAvailable() { return true; }
+
+FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* cancel) {
+  CurlPtr<CURLU> url = ParseAddress(request.url);
+  if (!url) return Failure(FetchStatus::kBadAddress, "endereço inválido (só http:// e https://)");
+  if (cancel != nullptr && cancel->load()) return Failure(FetchStatus::kCancelled, "cancelado");
+  if (!CurlReady()) return Failure(FetchStatus::kNoConnection, "a biblioteca de rede não pôde ser iniciada");
+  CurlPtr<CURL> curl(curl_easy_init());
+  if (!curl) return Failure(FetchStatus::kNoConnection, "a biblioteca de rede não pôde ser iniciada");
+
+  const long seconds = std::max(1L, request.timeoutSeconds);
+  const std::string userAgent = request.userAgent.empty() ? DefaultUserAgent() : request.userAgent;
+  const Validators validators = ValidatorHeaders(request);
+  Transfer transfer;
+  transfer.curl = curl.get();
+  transfer.maxBytes = request.maxBytes;
+  transfer.cancel = cancel;
+  SetUpHandle(curl.get(), url.get(), userAgent, validators.headers.get(), seconds, transfer);
+
+  // 2. The transfer.
+  const CURLcode code = curl_easy_perform(curl.get());
+
+  if (std::optional<FetchResult> failure = TransferFailure(code, curl.get(), request, transfer, seconds)) {
+    return std::move(*failure);
+  }
+  return JudgeAnswer(curl.get(), request, validators, transfer);
 }
 
 }  // namespace qv::datasets
