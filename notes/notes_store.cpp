@@ -633,16 +633,21 @@ std::optional<std::int64_t> NotesStore::AddHighlight(const ArticleRef& article, 
   return AddHighlight(article, HighlightAnchor{std::string(quote), std::string(before), std::string(after)});
 }
 
-bool NotesStore::RemoveHighlight(std::int64_t id) {
+// Deletes one highlight or note and the article row it leaves empty, in one transaction.
+bool NotesStore::DeleteRow(const char* findArticle, const char* drop, std::int64_t id) {
   if (readOnly_) return false;
   Transaction transaction(db_);
   if (!transaction.Begun()) return false;
-  const std::int64_t articleId = ArticleOfRow(db_, "SELECT article_id FROM highlight WHERE id = ?1", id);
+  const std::int64_t articleId = ArticleOfRow(db_, findArticle, id);
   if (articleId == 0) return false;
-  Statement drop(db_, "DELETE FROM highlight WHERE id = ?1");
-  drop.Bind(1, id);
-  if (!drop.Run() || !DropEmptyArticles(db_, {articleId})) return false;
+  Statement deletion(db_, drop);
+  deletion.Bind(1, id);
+  if (!deletion.Run() || !DropEmptyArticles(db_, {articleId})) return false;
   return transaction.Commit();
+}
+
+bool NotesStore::RemoveHighlight(std::int64_t id) {
+  return DeleteRow("SELECT article_id FROM highlight WHERE id = ?1", "DELETE FROM highlight WHERE id = ?1", id);
 }
 
 std::vector<Highlight> NotesStore::HighlightsOf(const ArticleRef& article) const {
@@ -685,15 +690,7 @@ bool NotesStore::UpdateNote(std::int64_t id, std::string_view text) {
 }
 
 bool NotesStore::DeleteNote(std::int64_t id) {
-  if (readOnly_) return false;
-  Transaction transaction(db_);
-  if (!transaction.Begun()) return false;
-  const std::int64_t articleId = ArticleOfRow(db_, "SELECT article_id FROM note WHERE id = ?1", id);
-  if (articleId == 0) return false;
-  Statement drop(db_, "DELETE FROM note WHERE id = ?1");
-  drop.Bind(1, id);
-  if (!drop.Run() || !DropEmptyArticles(db_, {articleId})) return false;
-  return transaction.Commit();
+  return DeleteRow("SELECT article_id FROM note WHERE id = ?1", "DELETE FROM note WHERE id = ?1", id);
 }
 
 std::vector<Note> NotesStore::NotesOf(const ArticleRef& article) const {

@@ -215,6 +215,7 @@ class NotesStore {
   friend struct StoreAccess;
 
   std::int64_t Now() const;
+  bool DeleteRow(const char* findArticle, const char* drop, std::int64_t id);
 
   sqlite3* db_ = nullptr;
   bool readOnly_ = true;

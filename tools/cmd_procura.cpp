@@ -17,6 +17,15 @@ namespace qv::tools {
 
 namespace {
 
+// The rest of a hit's line after its first column: TAB, key, TAB, title, in UTF-8.
+void AppendHitLine(std::string& out, const datasets::SearchEntry& entry) {
+  out += '\t';
+  out += platform::Utf8From1252(entry.key);
+  out += '\t';
+  out += platform::Utf8From1252(entry.title);
+  out += '\n';
+}
+
 constexpr const char* kHelp =
     "Uso: quorvela-dados procura PASTA BASE PALAVRA\n"
     "     quorvela-dados procura PASTA --todos PALAVRA\n"
@@ -53,11 +62,7 @@ int SearchEveryCode(std::string_view folderArg, std::string_view wordArg) {
   for (const datasets::CodeHits& hits : search.codes) {
     for (const datasets::SearchEntry& entry : hits.results) {
       out += codes[hits.code].baseName;
-      out += '\t';
-      out += platform::Utf8From1252(entry.key);
-      out += '\t';
-      out += platform::Utf8From1252(entry.title);
-      out += '\n';
+      AppendHitLine(out, entry);
     }
   }
   return WriteOut("procura", out);
@@ -90,11 +95,7 @@ int CmdProcura(Args args) {
   std::string out;
   for (const datasets::SearchEntry& entry : search.results) {
     out += std::to_string(entry.number);
-    out += '\t';
-    out += platform::Utf8From1252(entry.key);
-    out += '\t';
-    out += platform::Utf8From1252(entry.title);
-    out += '\n';
+    AppendHitLine(out, entry);
   }
   return WriteOut("procura", out);
 }
