@@ -133,9 +133,10 @@ void RestyleUnits(Paragraph& paragraph, const std::vector<std::pair<int, int>>& 
         marked = marks[m].first <= at + s;
         end = std::min(size, (marked ? marks[m].second : marks[m].first) - at);
       }
-      Run piece = s == 0 && end == size
-                      ? std::move(run)
-                      : Run{run.text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s)), run.format};
+      Run piece =
+          s == 0 && end == size
+              ? std::move(run)
+              : Run{run.text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s)), run.format};
       if (marked) change(piece.format);
       AppendRun(out, std::move(piece));
       s = end;
@@ -352,6 +353,17 @@ void RichText::SetSelColor(std::optional<Rgb> color) {
 
 void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, FontStyles styles,
                                       std::optional<Rgb> color) {
+  ChangeRanges(ranges, [&](CharFormat& format) {
+    format.styles = styles;
+    format.color = color;
+  });
+}
+
+void RichText::SetRangesBackground(const std::vector<TextRange>& ranges, std::optional<Rgb> background) {
+  ChangeRanges(ranges, [&](CharFormat& format) { format.background = background; });
+}
+
+void RichText::ChangeRanges(const std::vector<TextRange>& ranges, const std::function<void(CharFormat&)>& change) {
   if (ranges.empty()) return;
   // The ranges clamped as SetSelStart and SetSelLength clamp them, as [from, to) positions,
   // sorted and with overlapping or touching ones joined: the characters they cover are the same.
@@ -402,10 +414,6 @@ void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, Font
   };
 
   // Each paragraph is rebuilt once, with all its marked stretches.
-  const auto change = [&](CharFormat& format) {
-    format.styles = styles;
-    format.color = color;
-  };
   std::vector<std::pair<int, int>> marks;
   int marksOf = -1;
   auto mark = [&](int paragraph, int from, int to) {
@@ -421,7 +429,8 @@ void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, Font
     const Place a = placeOf(from);
     const Place b = placeOf(to);
     for (int q = a.paragraph; q <= b.paragraph; ++q) {
-      mark(q, q == a.paragraph ? a.offset : 0, q == b.paragraph ? b.offset : paragraphs_[static_cast<std::size_t>(q)].units);
+      mark(q, q == a.paragraph ? a.offset : 0,
+           q == b.paragraph ? b.offset : paragraphs_[static_cast<std::size_t>(q)].units);
     }
   }
   if (!marks.empty()) RestyleUnits(document_.paragraphs[static_cast<std::size_t>(marksOf)], marks, change);

@@ -489,6 +489,31 @@ TEST(RichText, RangesFormattedAtOnceAsOneByOne) {
   }
 }
 
+// A background goes over the words given, keeps their style and colour, and comes back from the
+// RTF written (a colour-table entry of its own, even when a text colour uses the same one).
+TEST(RichText, BackgroundOverRangesSurvivesRtf) {
+  RichText rich;
+  rich.LoadFromString(
+      "{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\pard um \\b\\cf1 dois\\b0\\cf0  tres\\par quatro\\par}");
+  rich.SetRangesBackground({{3, 4}, {14, 3}}, Rgb{255, 255, 0});
+  const Document& document = rich.document();
+  ASSERT_NE(FormatOf(document, u"dois"), nullptr);
+  EXPECT_EQ(FormatOf(document, u"dois")->background, (Rgb{255, 255, 0}));
+  EXPECT_TRUE(FormatOf(document, u"dois")->styles.bold);
+  EXPECT_EQ(FormatOf(document, u"dois")->color, (Rgb{0, 128, 0}));
+  EXPECT_FALSE(FormatOf(document, u"um")->background.has_value());
+  EXPECT_FALSE(FormatOf(document, u"tres")->background.has_value());
+  EXPECT_EQ(FormatOf(document, u"qua")->background, (Rgb{255, 255, 0}));
+
+  RichText again;
+  again.LoadFromString(rich.SaveToString());
+  EXPECT_EQ(again.document(), rich.document());
+  rich.SetRangesBackground({{0, rich.TextLength()}}, std::nullopt);
+  for (const Paragraph& paragraph : rich.document().paragraphs) {
+    for (const Run& run : paragraph.runs) EXPECT_FALSE(run.format.background.has_value());
+  }
+}
+
 bool Blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
