@@ -20,6 +20,11 @@
 #include "creditos.h"
 #include "design.h"
 #include "ir_para.h"
+#include "reading_commands.h"
+#include "search_flow.h"
+#include "topic_export.h"
+#include "topic_selector.h"
+#include "topic_view.h"
 #ifdef QV_HAS_NOTES
 #include "notes_room.h"
 #endif
@@ -29,12 +34,7 @@
 #include "label.h"
 #include "message_box.h"
 #include "panel.h"
-#include "reading_commands.h"
 #include "rich_edit.h"
-#include "search_flow.h"
-#include "topic_export.h"
-#include "topic_selector.h"
-#include "topic_view.h"
 
 namespace qv::reader {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "atalhos.h"
 #include "catalogue.h"
-#include "form.h"
 #include "os.h"
+#include "atalhos.h"
 #include "reading_commands.h"
 #include "reading_session.h"
 #include "remembered_place.h"
 #include "shortcut_list.h"
 #include "topic_history.h"
+#include "form.h"
 
 class QLabel;
 class QPrinter;

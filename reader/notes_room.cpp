@@ -18,6 +18,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ansi.h"
 #include "combo_box.h"

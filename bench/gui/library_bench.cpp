@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "reader_window.h"
 #include "catalogue.h"
-#include "combo_box.h"
 #include "dataset.h"
 #include "files.h"
-#include "find_dialog.h"
 #include "main_window.h"
-#include "reader_window.h"
 #include "status.h"
+#include "combo_box.h"
+#include "find_dialog.h"
 
 namespace {
 

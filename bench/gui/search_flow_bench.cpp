@@ -7,20 +7,20 @@
 #include <memory>
 #include <string>
 
-#include "ansi.h"
-#include "application.h"
-#include "catalogue.h"
-#include "combo_box.h"
-#include "dataset.h"
-#include "files.h"
-#include "find_dialog.h"
+#include "reader_window.h"
 #include "generated_code.h"
+#include "catalogue.h"
+#include "dataset.h"
+#include "search.h"
+#include "ansi.h"
+#include "files.h"
 #include "lines.h"
 #include "main_window.h"
-#include "reader_window.h"
-#include "rich_edit.h"
-#include "search.h"
 #include "status.h"
+#include "application.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "rich_edit.h"
 
 namespace {
 

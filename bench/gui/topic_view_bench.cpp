@@ -8,17 +8,17 @@
 #include <memory>
 #include <string>
 
-#include "catalogue.h"
-#include "combo_box.h"
-#include "dataset.h"
-#include "files.h"
-#include "generated_code.h"
-#include "main_window.h"
 #include "reader_window.h"
-#include "rich_edit.h"
-#include "rich_text.h"
+#include "generated_code.h"
+#include "catalogue.h"
+#include "dataset.h"
 #include "topic_display.h"
 #include "topic_text.h"
+#include "files.h"
+#include "rich_text.h"
+#include "main_window.h"
+#include "combo_box.h"
+#include "rich_edit.h"
 
 namespace {
 

@@ -133,10 +133,9 @@ void RestyleUnits(Paragraph& paragraph, const std::vector<std::pair<int, int>>& 
         marked = marks[m].first <= at + s;
         end = std::min(size, (marked ? marks[m].second : marks[m].first) - at);
       }
-      Run piece =
-          s == 0 && end == size
-              ? std::move(run)
-              : Run{run.text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s)), run.format};
+      Run piece = s == 0 && end == size
+                      ? std::move(run)
+                      : Run{run.text.substr(static_cast<std::size_t>(s), static_cast<std::size_t>(end - s)), run.format};
       if (marked) change(piece.format);
       AppendRun(out, std::move(piece));
       s = end;
@@ -429,8 +428,7 @@ void RichText::ChangeRanges(const std::vector<TextRange>& ranges, const std::fun
     const Place a = placeOf(from);
     const Place b = placeOf(to);
     for (int q = a.paragraph; q <= b.paragraph; ++q) {
-      mark(q, q == a.paragraph ? a.offset : 0,
-           q == b.paragraph ? b.offset : paragraphs_[static_cast<std::size_t>(q)].units);
+      mark(q, q == a.paragraph ? a.offset : 0, q == b.paragraph ? b.offset : paragraphs_[static_cast<std::size_t>(q)].units);
     }
   }
   if (!marks.empty()) RestyleUnits(document_.paragraphs[static_cast<std::size_t>(marksOf)], marks, change);
