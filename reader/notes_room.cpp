@@ -47,6 +47,14 @@ QString ArticleLine(const notes::ArticleRef& article) {
   return line;
 }
 
+// The view's text, one character a position, as the engine has it (no-break spaces kept).
+QString ViewText(const vcl::TRichEdit& view) {
+  QString text = view.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
 }  // namespace
 
 QString NotesDatabasePath() {
@@ -189,7 +197,7 @@ void NotesRoom::Decorate(platform::RichText& topic, const std::string& key) {
 
 std::vector<notes::Placement> NotesRoom::PlacedInView(const notes::ArticleRef& article) const {
   window_.Texto->Render();
-  const QString shown = window_.Texto->document()->toPlainText();
+  const QString shown = ViewText(*window_.Texto);
   const std::string text = shown.toStdString();
   std::vector<notes::Placement> placed = notes::PlaceHighlights(text, store_->HighlightsOf(article));
   for (notes::Placement& placement : placed) {
@@ -212,7 +220,7 @@ bool NotesRoom::ToggleHighlight() {
     if (placed.Placed() && placed.begin < to && from < placed.end) removed |= store_->RemoveHighlight(placed.id);
   }
   if (!removed) {
-    const QString shown = window_.Texto->document()->toPlainText();
+    const QString shown = ViewText(*window_.Texto);
     const std::string text = shown.toStdString();
     const std::size_t begin = static_cast<std::size_t>(shown.left(static_cast<qsizetype>(from)).toUtf8().size());
     const std::size_t end = static_cast<std::size_t>(shown.left(static_cast<qsizetype>(to)).toUtf8().size());
