@@ -299,6 +299,7 @@ TEST_F(NotesRoomTest, ExportAndImportThroughTheRoom) {
   Open();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
   EXPECT_FALSE(Label().contains(QStringLiteral("\u2605")));
+  window->Notes().AskFile = [&json](bool) { return json; };
   window->Notes().ImportNotes();
   ASSERT_EQ(told.size(), 1u);
   EXPECT_EQ(told[0], QStringLiteral("Importados: 1 artigos marcados, 0 grifos, 1 notas."));
