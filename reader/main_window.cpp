@@ -25,6 +25,9 @@
 #include "topic_export.h"
 #include "topic_selector.h"
 #include "topic_view.h"
+#ifdef QV_HAS_NOTES
+#include "notes_room.h"
+#endif
 #include "application.h"
 #include "combo_box.h"
 #include "find_dialog.h"
@@ -76,6 +79,9 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   commands_ = std::make_unique<ReadingCommands>(*this, session_, *selector_, *view_);
   export_ = std::make_unique<TopicExport>(*this, session_, *view_);
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
+#ifdef QV_HAS_NOTES
+  notes_ = std::make_unique<NotesRoom>(*this, session_, *commands_, NotesDatabasePath().toStdString());
+#endif
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -134,6 +140,9 @@ void TformLeis::CreateTextControls() {
   LoadTxt = view_->Staging();
   view_->OnShown = [this](const std::string& key) {
     session_.TopicShown(key, FindDialog->FindText().toStdString(), selector_->ChosenEntry());
+#ifdef QV_HAS_NOTES
+    if (notes_) notes_->TopicShown();
+#endif
   };
 
   FindDialog = new vcl::TFindDialog(this);
@@ -257,14 +266,25 @@ std::vector<Shortcut> TformLeis::Shortcuts() const {
   return MainWindowShortcuts(readingActions, buttonCreditos->text(), buttonSair->text());
 }
 
+void TformLeis::RedrawTopic() {
+  if (!session_.CurrentKey().empty()) ShowTopic(session_.CurrentKey());
+}
+
 void TformLeis::ShowShortcuts() { ShowShortcutWindow(atalhos, this, Shortcuts()); }
 
 void TformLeis::SetTitleLine(const QString& line) {
   titleLine = line;
   // The line ends before the logo at the right.
   const int room = ImageLogo2->x() - labelTitulo->x() - 4;
-  labelTitulo->setText(labelTitulo->fontMetrics().elidedText(line, Qt::ElideRight, room));
-  labelTitulo->setToolTip(line);
+#ifdef QV_HAS_NOTES
+  const QString shown = notes_ ? notes_->DecorateTitle(line) : line;
+  const QString tip = notes_ ? notes_->TitleTip(shown) : line;
+#else
+  const QString& shown = line;
+  const QString& tip = line;
+#endif
+  labelTitulo->setText(labelTitulo->fontMetrics().elidedText(shown, Qt::ElideRight, room));
+  labelTitulo->setToolTip(tip);
 }
 
 bool TformLeis::event(QEvent* event) {
@@ -383,6 +403,22 @@ void TformLeis::CreateReadingActions() {
   readingActions.pdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               [this] { SaveTopicAsPdf(); });
   readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
+#ifdef QV_HAS_NOTES
+  readingActions.marcar =
+      action(QStringLiteral("&Marcar artigo"), {QKeySequence(Qt::CTRL | Qt::Key_D)}, [this] { notes_->ToggleMark(); });
+  readingActions.marcados =
+      action(QStringLiteral("Artigos marca&dos"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+             [this] { notes_->ShowMarkedArticles(); });
+  readingActions.anotar = action(QStringLiteral("A&notar artigo…"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
+                                 [this] { notes_->AnnotateArticle(); });
+  readingActions.grifar =
+      action(QStringLiteral("&Grifar"), {QKeySequence(Qt::CTRL | Qt::Key_H)}, [this] { notes_->ToggleHighlight(); });
+  readingActions.removerGrifo = action(QStringLiteral("Remo&ver grifo"), {}, [this] {
+    if (const auto id = readingActions.removerGrifo->data(); id.isValid()) notes_->RemoveHighlight(id.toLongLong());
+  });
+  readingActions.exportar = action(QStringLiteral("&Exportar anotações…"), {}, [this] { notes_->ExportNotes(); });
+  readingActions.importar = action(QStringLiteral("I&mportar anotações…"), {}, [this] { notes_->ImportNotes(); });
+#endif
 
   Texto->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
@@ -418,6 +454,19 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
   menu->addAction(readingActions.imprimir);
   menu->addAction(readingActions.pdf);
   menu->addSeparator();
+#ifdef QV_HAS_NOTES
+  // "Remover grifo" is offered on a highlight, for that one.
+  const std::optional<std::int64_t> highlight =
+      notes_->HighlightAt(Texto->cursorForPosition(Texto->viewport()->mapFrom(Texto, at)).position());
+  readingActions.removerGrifo->setData(highlight ? QVariant(static_cast<qlonglong>(*highlight)) : QVariant());
+  readingActions.removerGrifo->setVisible(highlight.has_value());
+#endif
+  for (QAction* notesAction :
+       {readingActions.grifar, readingActions.removerGrifo, readingActions.marcar, readingActions.marcados,
+        readingActions.anotar, readingActions.exportar, readingActions.importar}) {
+    if (notesAction != nullptr) menu->addAction(notesAction);
+  }
+  if (readingActions.marcar != nullptr) menu->addSeparator();
   menu->addAction(readingActions.atalhos);
   menu->exec(Texto->mapToGlobal(at));
   // Their keys work whether or not there is a step that way.

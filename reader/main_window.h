@@ -34,6 +34,7 @@ namespace qv::reader {
 // Reads the catalogue of a data folder (ending in '/').
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
+class NotesRoom;
 class ReadingCommands;
 class SearchFlow;
 class TformIrPara;
@@ -106,6 +107,10 @@ class TformLeis : public vcl::Form {
   const ReadingSession& Session() const { return session_; }
   // The room of the topic view, where a feature decorates the topics shown.
   TopicView& View() const { return *view_; }
+#ifdef QV_HAS_NOTES
+  // The person's marks and notes; opened at AppDataLocation unless `notesPath` was set first.
+  NotesRoom& Notes() const { return *notes_; }
+#endif
 
   // Reading commands, each reached by a key, the view's context menu and the "Atalhos" window.
   // Opens the article `typed` of the current code (or of another volume of its law) as a choice
@@ -128,6 +133,8 @@ class TformLeis : public vcl::Form {
   // Writes the topic shown as a PDF; the message to show when it cannot, empty when it did.
   QString WriteTopicPdf(const QString& path) const;
   void ShowShortcuts();
+  // Shows the topic on the screen again (its decorations changed), as no step of the history.
+  void RedrawTopic();
 
   // Every key of the window with its command, the lists' and the buttons' own keys included.
   std::vector<Shortcut> Shortcuts() const;
@@ -147,6 +154,7 @@ class TformLeis : public vcl::Form {
   TformIrPara* IrPara() const { return irPara; }
   TformAtalhos* AtalhosWindow() const { return atalhos; }
   QAction* ActionPdf() const { return readingActions.pdf; }
+  const ReadingActions& Actions() const { return readingActions; }
 
  protected:
   bool event(QEvent* event) override;
@@ -172,6 +180,9 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<ReadingCommands> commands_;
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;
+#ifdef QV_HAS_NOTES
+  std::unique_ptr<NotesRoom> notes_;
+#endif
 
   QString titleLine;
   TformIrPara* irPara = nullptr;

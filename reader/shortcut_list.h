@@ -22,6 +22,14 @@ struct ReadingActions {
   QAction* imprimir = nullptr;
   QAction* pdf = nullptr;
   QAction* atalhos = nullptr;
+  // The notes' commands; null where the reader is built without notes.
+  QAction* marcar = nullptr;
+  QAction* marcados = nullptr;
+  QAction* anotar = nullptr;
+  QAction* grifar = nullptr;
+  QAction* removerGrifo = nullptr;
+  QAction* exportar = nullptr;
+  QAction* importar = nullptr;
 };
 
 // Every key of the main window with its command, the lists' and the buttons' own keys included;

@@ -48,6 +48,11 @@ struct FormatHash {
     key = key << 4 ^ (s.bold ? 1u : 0u) ^ (s.italic ? 2u : 0u) ^ (s.underline ? 4u : 0u) ^ (s.strikeOut ? 8u : 0u);
     key = key << 25 ^
           (format.color ? 1u << 24 | format.color->red << 16 | format.color->green << 8 | format.color->blue : 0u);
+    if (format.background) {
+      key ^= (std::uint64_t{1} << 24 | format.background->red << 16 | format.background->green << 8 |
+              format.background->blue)
+             << 36;
+    }
     return std::hash<std::uint64_t>()(key);
   }
 };
@@ -93,6 +98,9 @@ class CharFormats {
     qt.setFontStrikeOut(format.styles.strikeOut);
     // Automatic colour: no foreground, so the palette's text colour applies.
     if (format.color) qt.setForeground(QColor(format.color->red, format.color->green, format.color->blue));
+    if (format.background) {
+      qt.setBackground(QColor(format.background->red, format.background->green, format.background->blue));
+    }
     return qt;
   }
 

@@ -19,7 +19,8 @@ bool operator==(const Document& a, const Document& b) {
       const Run& u = x.runs[r];
       const Run& v = y.runs[r];
       if (u.text != v.text || u.format.size != v.format.size || !(u.format.styles == v.format.styles) ||
-          u.format.color != v.format.color || a.FontName(u.format) != b.FontName(v.format))
+          u.format.color != v.format.color || u.format.background != v.format.background ||
+          a.FontName(u.format) != b.FontName(v.format))
         return false;
     }
   }

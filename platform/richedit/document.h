@@ -34,10 +34,11 @@ struct FontStyles {
 // Character format of a run. The font is a place in the document's font table, so that a
 // run costs the same whatever the name, and formats compare in constant time.
 struct CharFormat {
-  int font = 0;              // index into Document::fonts; 0 is the empty name (no font named)
-  int size = 24;             // half-points (24 = 12 pt), 1 to 3276
-  FontStyles styles;         // bold, italic, underline, strike-out
-  std::optional<Rgb> color;  // nothing = automatic (the window's text colour)
+  int font = 0;                   // index into Document::fonts; 0 is the empty name (no font named)
+  int size = 24;                  // half-points (24 = 12 pt), 1 to 3276
+  FontStyles styles;              // bold, italic, underline, strike-out
+  std::optional<Rgb> color;       // nothing = automatic (the window's text colour)
+  std::optional<Rgb> background;  // nothing = none (the page shows through)
   friend bool operator==(const CharFormat&, const CharFormat&) = default;
 };
 

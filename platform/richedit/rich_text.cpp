@@ -352,6 +352,17 @@ void RichText::SetSelColor(std::optional<Rgb> color) {
 
 void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, FontStyles styles,
                                       std::optional<Rgb> color) {
+  ChangeRanges(ranges, [&](CharFormat& format) {
+    format.styles = styles;
+    format.color = color;
+  });
+}
+
+void RichText::SetRangesBackground(const std::vector<TextRange>& ranges, std::optional<Rgb> background) {
+  ChangeRanges(ranges, [&](CharFormat& format) { format.background = background; });
+}
+
+void RichText::ChangeRanges(const std::vector<TextRange>& ranges, const std::function<void(CharFormat&)>& change) {
   if (ranges.empty()) return;
   // The ranges clamped as SetSelStart and SetSelLength clamp them, as [from, to) positions,
   // sorted and with overlapping or touching ones joined: the characters they cover are the same.
@@ -402,10 +413,6 @@ void RichText::SetRangesStyleAndColor(const std::vector<TextRange>& ranges, Font
   };
 
   // Each paragraph is rebuilt once, with all its marked stretches.
-  const auto change = [&](CharFormat& format) {
-    format.styles = styles;
-    format.color = color;
-  };
   std::vector<std::pair<int, int>> marks;
   int marksOf = -1;
   auto mark = [&](int paragraph, int from, int to) {

@@ -5,6 +5,7 @@
 // and count every line break (paragraph end or \line) as two characters, as Text has it.
 // Strings handed out and taken in are Windows-1252 (a character it cannot hold reads "?").
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ class RichText {
   // For each range in turn, the same as selecting it and setting SelAttributes.Style and
   // SelAttributes.Color, in one pass over the content; the last range stays selected.
   void SetRangesStyleAndColor(const std::vector<TextRange>& ranges, FontStyles styles, std::optional<Rgb> color);
+  // The same over the background colour alone (nothing = none), keeping style and colour.
+  void SetRangesBackground(const std::vector<TextRange>& ranges, std::optional<Rgb> background);
   // The format of the first selected character (of the one before the caret when empty).
   CharFormat SelFormat() const;
 
@@ -99,6 +102,7 @@ class RichText {
   Place PlaceOf(int position) const;
   Line LineAt(int index) const;
   void FormatSelection(void (*change)(CharFormat&, const void*), const void* value);
+  void ChangeRanges(const std::vector<TextRange>& ranges, const std::function<void(CharFormat&)>& change);
   void Reindex();
 
   Document document_;

@@ -33,6 +33,7 @@ enum class Word : std::uint8_t {
   kFont,
   kFontSize,
   kColor,
+  kHighlight,
   kLeft,
   kCenter,
   kRight,
@@ -102,6 +103,7 @@ constexpr WordEntry kWords[] = {
     {"headerf", Word::kSkipDestination},
     {"headerl", Word::kSkipDestination},
     {"headerr", Word::kSkipDestination},
+    {"highlight", Word::kHighlight},
     {"i", Word::kItalic},
     {"info", Word::kSkipDestination},
     {"latentstyles", Word::kSkipDestination},
@@ -186,6 +188,7 @@ struct CharState {
   int size = 24;
   FontStyles styles;
   int color = 0;
+  int highlight = 0;
   friend bool operator==(const CharState&, const CharState&) = default;
 };
 
@@ -499,6 +502,9 @@ class Reader {
       case Word::kColor:
         chars.color = value;
         return;
+      case Word::kHighlight:
+        chars.highlight = value;
+        return;
       case Word::kPlain:
         chars = CharState{};
         return;
@@ -584,6 +590,9 @@ class Reader {
     format.styles = pendingChars_.styles;
     if (pendingChars_.color > 0 && static_cast<std::size_t>(pendingChars_.color) < colors_.size()) {
       format.color = colors_[static_cast<std::size_t>(pendingChars_.color)];
+    }
+    if (pendingChars_.highlight > 0 && static_cast<std::size_t>(pendingChars_.highlight) < colors_.size()) {
+      format.background = colors_[static_cast<std::size_t>(pendingChars_.highlight)];
     }
     std::vector<Run>& runs = document_.paragraphs.back().runs;
     if (!runs.empty() && runs.back().format == format) {

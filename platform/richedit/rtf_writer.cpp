@@ -77,9 +77,10 @@ class Writer {
           if (added) fonts_.push_back(&name);
           number = it->second;
         }
-        if (run.format.color &&
-            colorNumbers_.try_emplace(Key(*run.format.color), static_cast<int>(colors_.size()) + 1).second) {
-          colors_.push_back(*run.format.color);
+        for (const std::optional<Rgb>& color : {run.format.color, run.format.background}) {
+          if (color && colorNumbers_.try_emplace(Key(*color), static_cast<int>(colors_.size()) + 1).second) {
+            colors_.push_back(*color);
+          }
         }
       }
     }
@@ -125,6 +126,10 @@ class Writer {
       if (chars.color) {
         out_ += "\\cf";
         Number(colorNumbers_.at(Key(*chars.color)));
+      }
+      if (chars.background) {
+        out_ += "\\highlight";
+        Number(colorNumbers_.at(Key(*chars.background)));
       }
       out_ += ' ';
       Text(run.text);

@@ -54,7 +54,7 @@ TEST(Trim, KeepsTheFormatsOfWhatStays) {
   const platform::Run& run = rich.document().paragraphs[0].runs.at(0);
   EXPECT_EQ(run.text, u"T\u00EDtulo");
   EXPECT_EQ(rich.document().FontName(run.format), "Times");
-  EXPECT_EQ(run.format, (CharFormat{run.format.font, 28, {false, true, false, false}, {}}));
+  EXPECT_EQ(run.format, (CharFormat{run.format.font, 28, {false, true, false, false}, {}, {}}));
 }
 
 TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
@@ -64,7 +64,7 @@ TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
   const std::vector<Range> hits = HighlightRanges(rich.Text(), "lei");
   ASSERT_EQ(hits.size(), 5u);
 
-  const CharFormat marked{0, 20, {true, false, false, false}, kGreen};
+  const CharFormat marked{0, 20, {true, false, false, false}, kGreen, {}};
   std::vector<std::u16string> markedTexts;
   for (const platform::Run& run : rich.document().paragraphs.at(0).runs) {
     if (run.format.color == kGreen) {
@@ -77,7 +77,7 @@ TEST(Mark, HitsBecomeBoldAloneAndGreenKeepingFontAndSize) {
   EXPECT_EQ(markedTexts, (std::vector<std::u16string>{u"Lei", u"lei", u"LEI", u"lei", u"lEi"}));
   const platform::Run& first = rich.document().paragraphs[0].runs[0];
   EXPECT_EQ(rich.document().FontName(first.format), "Times");
-  EXPECT_EQ(first.format, (CharFormat{first.format.font, 28, {true, false, false, false}, kGreen}));
+  EXPECT_EQ(first.format, (CharFormat{first.format.font, 28, {true, false, false, false}, kGreen, {}}));
   // What follows a hit keeps its own format.
   EXPECT_EQ(rich.document().paragraphs[0].runs[3].text, u"s");
   EXPECT_TRUE(rich.document().paragraphs[0].runs[3].format.styles.strikeOut);

@@ -273,13 +273,13 @@ Document Sample() {
   document.fonts = {"", "Times New Roman", "Arial", "Sans S\xC3\xA9rif \xE2\x82\xAC"};
   Paragraph first;
   first.format = {Alignment::kCenter, 720, -360, 240, 120, 60};
-  first.runs.push_back({u"T\u00EDtulo {com} \\ chaves", {1, 32, {true, false, false, false}, {}}});
-  first.runs.push_back({u" \u20AC\u2011\u0394\U0001F600", {2, 20, {false, true, true, true}, kGreen}});
+  first.runs.push_back({u"T\u00EDtulo {com} \\ chaves", {1, 32, {true, false, false, false}, {}, {}}});
+  first.runs.push_back({u" \u20AC\u2011\u0394\U0001F600", {2, 20, {false, true, true, true}, kGreen, {}}});
   document.paragraphs.push_back(first);
   Paragraph second;
   second.format.alignment = Alignment::kJustify;
-  second.runs.push_back({u"one\vtwo\tthree\u00A0\u00AD;", {0, 24, {}, Rgb{1, 2, 3}}});
-  second.runs.push_back({u" 12 digits", {3, 1, {}, {}}});
+  second.runs.push_back({u"one\vtwo\tthree\u00A0\u00AD;", {0, 24, {}, Rgb{1, 2, 3}, {}}});
+  second.runs.push_back({u" 12 digits", {3, 1, {}, {}, {}}});
   document.paragraphs.push_back(second);
   document.paragraphs.push_back(Paragraph{});
   Paragraph last;
@@ -416,14 +416,14 @@ TEST(RichText, SelectionFormatsCountBreaksAsTwo) {
     rich.SetSelColor(kGreen);
   }
   const Document& document = rich.document();
-  const CharFormat marked{0, 24, {true, false, false, false}, kGreen};
+  const CharFormat marked{0, 24, {true, false, false, false}, kGreen, {}};
   ASSERT_EQ(document.paragraphs.size(), 2u);
   const std::vector<platform::Run>& first = document.paragraphs[0].runs;
   ASSERT_EQ(first.size(), 4u);
   EXPECT_EQ(first[0], (platform::Run{u"Lei", marked}));
   EXPECT_EQ(first[1].text, u" das\v");
   EXPECT_EQ(first[2], (platform::Run{u"lei", marked}));
-  EXPECT_EQ(first[3], (platform::Run{u"s", {0, 24, {false, false, false, true}, {}}}));
+  EXPECT_EQ(first[3], (platform::Run{u"s", {0, 24, {false, false, false, true}, {}, {}}}));
   const std::vector<platform::Run>& second = document.paragraphs[1].runs;
   ASSERT_EQ(second.size(), 2u);
   EXPECT_EQ(second[0].text, u"nova ");
@@ -489,6 +489,31 @@ TEST(RichText, RangesFormattedAtOnceAsOneByOne) {
   }
 }
 
+// A background goes over the words given, keeps their style and colour, and comes back from the
+// RTF written (a colour-table entry of its own, even when a text colour uses the same one).
+TEST(RichText, BackgroundOverRangesSurvivesRtf) {
+  RichText rich;
+  rich.LoadFromString(
+      "{\\rtf1{\\colortbl;\\red0\\green128\\blue0;}\\pard um \\b\\cf1 dois\\b0\\cf0  tres\\par quatro\\par}");
+  rich.SetRangesBackground({{3, 4}, {14, 3}}, Rgb{255, 255, 0});
+  const Document& document = rich.document();
+  ASSERT_NE(FormatOf(document, u"dois"), nullptr);
+  EXPECT_EQ(FormatOf(document, u"dois")->background, (Rgb{255, 255, 0}));
+  EXPECT_TRUE(FormatOf(document, u"dois")->styles.bold);
+  EXPECT_EQ(FormatOf(document, u"dois")->color, (Rgb{0, 128, 0}));
+  EXPECT_FALSE(FormatOf(document, u"um")->background.has_value());
+  EXPECT_FALSE(FormatOf(document, u"tres")->background.has_value());
+  EXPECT_EQ(FormatOf(document, u"qua")->background, (Rgb{255, 255, 0}));
+
+  RichText again;
+  again.LoadFromString(rich.SaveToString());
+  EXPECT_EQ(again.document(), rich.document());
+  rich.SetRangesBackground({{0, rich.TextLength()}}, std::nullopt);
+  for (const platform::Paragraph& paragraph : rich.document().paragraphs) {
+    for (const platform::Run& run : paragraph.runs) EXPECT_FALSE(run.format.background.has_value());
+  }
+}
+
 bool Blank(std::string_view line) {
   return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 32; });
 }
@@ -533,7 +558,7 @@ TEST(RichText, UpperCaseAndSetText) {
 TEST(RichText, SetDocumentTidiesRuns) {
   Document document;
   document.fonts = {"", "Arial"};
-  const CharFormat bold{1, 20, {true, false, false, false}, {}};
+  const CharFormat bold{1, 20, {true, false, false, false}, {}, {}};
   document.paragraphs[0].runs = {{u"", {}}, {u"a", bold}, {u"b", bold}, {u"", {}}, {u"c", {}}};
   document.paragraphs.push_back(Paragraph{{}, {{u"", bold}}});
   RichText rich;
@@ -551,8 +576,8 @@ TEST(RichText, SetDocumentTidiesRuns) {
 TEST(RichText, SetDocumentTidiesTheFontTable) {
   Document document;
   document.fonts = {"Arial", "", "Arial", "Times"};
-  document.paragraphs[0].runs = {{u"a", {0, 24, {}, {}}}, {u"b", {2, 24, {}, {}}},  {u"c", {1, 24, {}, {}}},
-                                 {u"d", {9, 24, {}, {}}}, {u"e", {-1, 24, {}, {}}}, {u"f", {3, 24, {}, {}}}};
+  document.paragraphs[0].runs = {{u"a", {0, 24, {}, {}, {}}}, {u"b", {2, 24, {}, {}, {}}},  {u"c", {1, 24, {}, {}, {}}},
+                                 {u"d", {9, 24, {}, {}, {}}}, {u"e", {-1, 24, {}, {}, {}}}, {u"f", {3, 24, {}, {}, {}}}};
   RichText rich;
   rich.SetDocument(document);
   const Document& tidy = rich.document();

@@ -1,0 +1,389 @@
+#include "notes_room.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ansi.h"
+#include "combo_box.h"
+#include "main_window.h"
+#include "notes_export.h"
+#include "reading_commands.h"
+#include "reading_session.h"
+#include "rich_edit.h"
+#include "topic_view.h"
+
+namespace qv::reader {
+
+namespace {
+
+// The usual marker's yellow: black text stays readable on it, and so does a search's green.
+constexpr platform::Rgb kMarkerColour{255, 255, 0};
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// "Código Penal, Art. 121-A — Feminicídio": the law, the label, and what the title adds to it.
+QString ArticleLine(const notes::ArticleRef& article) {
+  QString line = ShortCodeName(FromUtf8(article.code.law)) + QStringLiteral(", ") + FromUtf8(article.ShownLabel());
+  QString title = FromUtf8(article.title);
+  const qsizetype dash = title.indexOf(QStringLiteral(" - "));
+  if (dash > 0) line += QStringLiteral(" \u2014 ") + title.mid(dash + 3).trimmed();
+  return line;
+}
+
+// The view's text, one character a position, as the engine has it (no-break spaces kept).
+QString ViewText(const vcl::TRichEdit& view) {
+  QString text = view.document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return text;
+}
+
+}  // namespace
+
+QString NotesDatabasePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') +
+         QString::fromUtf8(notes::kDatabaseFileName.data(), static_cast<qsizetype>(notes::kDatabaseFileName.size()));
+}
+
+NoteEditor::NoteEditor(QWidget* owner, const QString& article) : QDialog(owner) {
+  setWindowTitle(QStringLiteral("Anotar artigo"));
+  auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(QStringLiteral("&Nota sobre %1:").arg(article), this);
+  field_ = new QPlainTextEdit(this);
+  field_->setTabChangesFocus(true);
+  prompt->setBuddy(field_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
+  layout->addWidget(prompt);
+  layout->addWidget(field_);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  // Enter belongs to the text; Ctrl+Enter saves.
+  for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+    auto* shortcut = new QShortcut(keys, this);
+    connect(shortcut, &QShortcut::activated, this, &QDialog::accept);
+  }
+  resize(360, 200);
+}
+
+QString NoteEditor::Text() const { return field_->toPlainText().trimmed(); }
+
+MarkedArticlesWindow::MarkedArticlesWindow(QWidget* owner, const notes::NotesStore& store, OpenCall open)
+    : QDialog(owner), store_(store), open_(std::move(open)) {
+  setWindowTitle(QStringLiteral("Artigos marcados"));
+  auto* layout = new QVBoxLayout(this);
+  auto* prompt = new QLabel(QStringLiteral("&Filtrar:"), this);
+  filter_ = new QLineEdit(this);
+  prompt->setBuddy(filter_);
+  list_ = new QListWidget(this);
+  layout->addWidget(prompt);
+  layout->addWidget(filter_);
+  layout->addWidget(list_);
+  connect(filter_, &QLineEdit::textChanged, this, [this] { Refresh(); });
+  connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) { OpenRow(list_->row(item)); });
+  resize(420, 300);
+}
+
+void MarkedArticlesWindow::Refresh() {
+  entries_ = store_.ListMarks(filter_->text().toStdString());
+  list_->clear();
+  for (const notes::MarkEntry& entry : entries_) list_->addItem(ArticleLine(entry.article));
+  if (list_->count() > 0) list_->setCurrentRow(0);
+}
+
+void MarkedArticlesWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter in the filter opens the chosen article, as in the list.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    OpenRow(list_->currentRow());
+    return;
+  }
+  if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) {
+    const int step = event->key() == Qt::Key_Down ? 1 : -1;
+    list_->setCurrentRow(std::clamp(list_->currentRow() + step, 0, std::max(0, list_->count() - 1)));
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void MarkedArticlesWindow::OpenRow(int row) {
+  if (row < 0 || row >= static_cast<int>(entries_.size())) return;
+  const notes::ArticleRef article = entries_[row].article;
+  if (open_) open_(article);
+}
+
+NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands& commands,
+                     const std::string& databasePath)
+    : window_(window), session_(session), commands_(commands) {
+  notes::OpenResult opened = notes::NotesStore::Open(databasePath);
+  store_ = std::move(opened.store);
+  openState_ = opened.state;
+  openMessage_ = FromUtf8(opened.message);
+  AskNote = [this](const QString& article) -> std::optional<QString> {
+    NoteEditor editor(&window_, article);
+    if (editor.exec() != QDialog::Accepted || editor.Text().isEmpty()) return std::nullopt;
+    return editor.Text();
+  };
+  AskFile = [this](bool exporting) {
+    return exporting ? QFileDialog::getSaveFileName(&window_, QStringLiteral("Exportar anotações"),
+                                                    QDir::homePath() + QStringLiteral("/anotacoes.md"),
+                                                    QStringLiteral("Markdown (*.md);;JSON (*.json)"))
+                     : QFileDialog::getOpenFileName(&window_, QStringLiteral("Importar anotações"), QDir::homePath(),
+                                                    QStringLiteral("JSON (*.json)"));
+  };
+  Tell = [this](const QString& message) { QMessageBox::information(&window_, QStringLiteral("Quorvela"), message); };
+  window_.View().AddDecoration([this](platform::RichText& topic, const std::string& key) { Decorate(topic, key); });
+  // Said once the window is up, not in the middle of building it.
+  if (!openMessage_.isEmpty()) {
+    QTimer::singleShot(0, &window_, [this] {
+      if (Tell) Tell(openMessage_);
+    });
+  }
+}
+
+NotesRoom::~NotesRoom() = default;
+
+notes::ArticleRef NotesRoom::CurrentArticle() const { return ArticleOf(session_.CurrentKey()); }
+
+notes::ArticleRef NotesRoom::ArticleOf(const std::string& key) const {
+  const int code = session_.CurrentCode();
+  if (key.empty() || code < 0 || code >= session_.CodeCount()) return {};
+  notes::CodeRef ref{session_.CodeFiles()[code], window_.comboCodigos->itemText(code).toStdString()};
+  return notes::ArticleRef::FromTitle(std::move(ref), platform::Utf8From1252(session_.TopicTitle(key)));
+}
+
+void NotesRoom::Decorate(platform::RichText& topic, const std::string& key) {
+  const notes::ArticleRef article = ArticleOf(key);
+  if (!article.Valid()) return;
+  const std::vector<notes::Highlight> highlights = store_->HighlightsOf(article);
+  if (highlights.empty()) return;
+  // The engine's text is Windows-1252, one position a byte; placement reads UTF-8.
+  const std::string text1252 = topic.Text();
+  std::string text;
+  std::vector<int> positionOf;  // engine position of each UTF-8 byte, and of the end
+  text.reserve(text1252.size() + text1252.size() / 8);
+  positionOf.reserve(text1252.size() + text1252.size() / 8 + 1);
+  for (std::size_t i = 0; i < text1252.size(); ++i) {
+    const std::size_t before = text.size();
+    platform::AppendUtf8(text, platform::CodePointFrom1252(static_cast<unsigned char>(text1252[i])));
+    positionOf.insert(positionOf.end(), text.size() - before, static_cast<int>(i));
+  }
+  positionOf.push_back(static_cast<int>(text1252.size()));
+  std::vector<platform::TextRange> ranges;
+  for (const notes::Placement& placed : notes::PlaceHighlights(text, highlights)) {
+    if (!placed.Placed()) continue;
+    const int from = positionOf[placed.begin];
+    ranges.push_back({from, positionOf[placed.end] - from});
+  }
+  topic.SetRangesBackground(ranges, kMarkerColour);
+}
+
+std::vector<notes::Placement> NotesRoom::PlacedInView(const notes::ArticleRef& article) const {
+  window_.Texto->Render();
+  const QString shown = ViewText(*window_.Texto);
+  const std::string text = shown.toStdString();
+  std::vector<notes::Placement> placed = notes::PlaceHighlights(text, store_->HighlightsOf(article));
+  for (notes::Placement& placement : placed) {
+    if (!placement.Placed()) continue;
+    placement.begin = notes::Utf16Offset(text, placement.begin);
+    placement.end = notes::Utf16Offset(text, placement.end);
+  }
+  return placed;
+}
+
+bool NotesRoom::ToggleHighlight() {
+  const notes::ArticleRef article = CurrentArticle();
+  const QTextCursor cursor = window_.Texto->textCursor();
+  if (!article.Valid() || !cursor.hasSelection()) return false;
+  const std::size_t from = static_cast<std::size_t>(cursor.selectionStart());
+  const std::size_t to = static_cast<std::size_t>(cursor.selectionEnd());
+  // A selection over a highlight takes it away.
+  bool removed = false;
+  for (const notes::Placement& placed : PlacedInView(article)) {
+    if (placed.Placed() && placed.begin < to && from < placed.end) removed |= store_->RemoveHighlight(placed.id);
+  }
+  if (!removed) {
+    const QString shown = ViewText(*window_.Texto);
+    const std::string text = shown.toStdString();
+    const std::size_t begin = static_cast<std::size_t>(shown.left(static_cast<qsizetype>(from)).toUtf8().size());
+    const std::size_t end = static_cast<std::size_t>(shown.left(static_cast<qsizetype>(to)).toUtf8().size());
+    const notes::HighlightAnchor anchor = notes::AnchorFor(text, begin, end);
+    if (anchor.quote.empty() || !store_->AddHighlight(article, anchor)) return false;
+  }
+  Redraw();
+  return true;
+}
+
+std::optional<std::int64_t> NotesRoom::HighlightAt(int position) const {
+  const notes::ArticleRef article = CurrentArticle();
+  if (!article.Valid() || position < 0) return std::nullopt;
+  const auto at = static_cast<std::size_t>(position);
+  for (const notes::Placement& placed : PlacedInView(article)) {
+    if (placed.Placed() && placed.begin <= at && at < placed.end) return placed.id;
+  }
+  return std::nullopt;
+}
+
+bool NotesRoom::RemoveHighlight(std::int64_t id) {
+  if (!store_->RemoveHighlight(id)) return false;
+  Redraw();
+  return true;
+}
+
+std::vector<notes::Highlight> NotesRoom::UnplacedHighlights() const {
+  const notes::ArticleRef article = CurrentArticle();
+  if (!article.Valid()) return {};
+  const std::vector<notes::Highlight> highlights = store_->HighlightsOf(article);
+  const std::vector<notes::Placement> placed = PlacedInView(article);
+  std::vector<notes::Highlight> unplaced;
+  for (std::size_t i = 0; i < placed.size() && i < highlights.size(); ++i) {
+    if (!placed[i].Placed()) unplaced.push_back(highlights[i]);
+  }
+  return unplaced;
+}
+
+void NotesRoom::Redraw() {
+  const int scroll = window_.Texto->verticalScrollBar()->value();
+  {
+    // The same topic again is no step of the history.
+    const ReadingSession::RecordingPause pause(session_);
+    window_.RedrawTopic();
+  }
+  window_.Texto->verticalScrollBar()->setValue(scroll);
+  RefreshTitle();
+}
+
+QString NotesRoom::DecorateTitle(const QString& line) const {
+  QString shown = line;
+  const notes::ArticleRef article = CurrentArticle();
+  if (article.Valid()) {
+    const notes::ArticleState state = store_->StateOf(article);
+    if (state.marked) shown = QStringLiteral("\u2605 ") + shown;
+    if (state.notes > 0) shown += QStringLiteral("  \u270E %1").arg(state.notes);
+  }
+  if (store_->ReadOnly()) shown += QStringLiteral(" \u2014 ") + FromUtf8(std::string(notes::kReadOnlyTitle));
+  return shown;
+}
+
+QString NotesRoom::TitleTip(const QString& line) const {
+  QString tip = line;
+  const notes::ArticleRef article = CurrentArticle();
+  if (!article.Valid()) return tip;
+  for (const notes::Highlight& highlight : UnplacedHighlights()) {
+    tip += QStringLiteral("\n\ngrifo sem lugar: \u201C") + FromUtf8(highlight.anchor.quote) + QStringLiteral("\u201D");
+  }
+  for (const notes::Note& note : store_->NotesOf(article)) {
+    tip +=
+        QStringLiteral("\n\n") + FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(": ") + FromUtf8(note.text);
+  }
+  return tip;
+}
+
+void NotesRoom::RefreshTitle() { window_.SetTitleLine(window_.TitleLine()); }
+
+void NotesRoom::TopicShown() { RefreshTitle(); }
+
+void NotesRoom::ToggleMark() {
+  const notes::ArticleRef article = CurrentArticle();
+  if (!article.Valid()) return;
+  store_->ToggleMark(article);
+  RefreshTitle();
+  if (marked_ != nullptr && marked_->isVisible()) marked_->Refresh();
+}
+
+void NotesRoom::ShowMarkedArticles() {
+  if (marked_ == nullptr) {
+    marked_ = new MarkedArticlesWindow(&window_, *store_, [this](const notes::ArticleRef& article) {
+      if (OpenArticle(article)) marked_->hide();
+    });
+  }
+  marked_->Refresh();
+  marked_->show();
+  marked_->raise();
+  marked_->activateWindow();
+  marked_->Filter()->setFocus();
+}
+
+bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
+  const std::optional<std::string> label = platform::Utf8To1252(article.ShownLabel());
+  if (!label) return false;
+  // The code of that base name first, then any code of the same law.
+  std::vector<int> codes;
+  for (int i = 0; i < session_.CodeCount(); ++i) {
+    if (session_.CodeFiles()[i] == article.code.base)
+      codes.insert(codes.begin(), i);
+    else if (notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) == notes::LawKey(article.code.law))
+      codes.push_back(i);
+  }
+  for (const int code : codes) {
+    const std::string key = session_.ArticleKey(code, *label);
+    if (!key.empty() && commands_.OpenTreeTopic(code, key)) return true;
+  }
+  return false;
+}
+
+void NotesRoom::AnnotateArticle() {
+  const notes::ArticleRef article = CurrentArticle();
+  if (!article.Valid() || !AskNote) return;
+  const std::optional<QString> text = AskNote(ArticleLine(article));
+  if (!text || text->trimmed().isEmpty()) return;
+  if (!store_->AddNote(article, text->trimmed().toStdString()) && Tell) {
+    Tell(QStringLiteral("A nota não pôde ser gravada."));
+  }
+  RefreshTitle();
+}
+
+QString NotesRoom::ExportTo(const QString& path) const {
+  const std::vector<notes::ArticleRecord> records = store_->AllArticles();
+  const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
+  const std::string bytes = json ? notes::WriteNotesJson(records) : notes::WriteNotesMarkdown(records);
+  if (!notes::WriteExportFile(QFile::encodeName(path).toStdString(), bytes)) {
+    return QStringLiteral("Não foi possível gravar %1.").arg(path);
+  }
+  return {};
+}
+
+QString NotesRoom::ImportFrom(const QString& path) {
+  const notes::NotesJson read = notes::ReadNotesFile(QFile::encodeName(path).toStdString());
+  if (!read.error.empty()) return FromUtf8(read.error);
+  const std::optional<notes::NotesStore::MergeCounts> counts = store_->Merge(read.records);
+  RefreshTitle();
+  if (!counts) return QStringLiteral("As anotações não puderam ser gravadas.");
+  return QStringLiteral("Importados: %1 artigos marcados, %2 grifos, %3 notas.")
+      .arg(counts->marks)
+      .arg(counts->highlights)
+      .arg(counts->notes);
+}
+
+void NotesRoom::ExportNotes() {
+  const QString path = AskFile ? AskFile(true) : QString();
+  if (path.isEmpty()) return;
+  const QString message = ExportTo(path);
+  if (!message.isEmpty() && Tell) Tell(message);
+}
+
+void NotesRoom::ImportNotes() {
+  const QString path = AskFile ? AskFile(false) : QString();
+  if (path.isEmpty()) return;
+  const QString message = ImportFrom(path);
+  if (Tell) Tell(message);
+}
+
+}  // namespace qv::reader

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "notes_store.h"
+#include "rich_text.h"
+
+class QAction;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+
+namespace qv::reader {
+
+class ReadingCommands;
+class ReadingSession;
+class TformLeis;
+
+// Where the person's notes are kept: Qt's AppDataLocation + "/anotacoes.sqlite", the same path
+// `quorvela-dados anotacoes` takes by default.
+QString NotesDatabasePath();
+
+// "Anotar artigo…": a small editor of plain text; Ctrl+Enter or OK saves, Esc leaves unsaved.
+class NoteEditor : public QDialog {
+  Q_OBJECT
+
+ public:
+  NoteEditor(QWidget* owner, const QString& article);
+  QPlainTextEdit* Field() const { return field_; }
+  QString Text() const;
+
+ private:
+  QPlainTextEdit* field_;
+};
+
+// "Artigos marcados": every marked article of every code, newest first, filtered as one types.
+class MarkedArticlesWindow : public QDialog {
+  Q_OBJECT
+
+ public:
+  using OpenCall = std::function<void(const notes::ArticleRef& article)>;
+  MarkedArticlesWindow(QWidget* owner, const notes::NotesStore& store, OpenCall open);
+  void Refresh();
+  QLineEdit* Filter() const { return filter_; }
+  QListWidget* List() const { return list_; }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void OpenRow(int row);
+
+  const notes::NotesStore& store_;
+  OpenCall open_;
+  QLineEdit* filter_;
+  QListWidget* list_;
+  std::vector<notes::MarkEntry> entries_;
+};
+
+// The person's own layer on the codes: marked articles, notes and export, on one store opened
+// at start-up. The title line shows the article's marks, and says when the store is read-only.
+class NotesRoom {
+ public:
+  NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands& commands, const std::string& databasePath);
+  ~NotesRoom();
+
+  notes::NotesStore& Store() const { return *store_; }
+  notes::OpenState OpenState() const { return openState_; }
+  // What opening the store had to say (a file moved aside), shown once; empty when nothing.
+  const QString& OpenMessage() const { return openMessage_; }
+
+  // The article on the screen (of topic `key` of the open code); an empty label when the topic
+  // names none.
+  notes::ArticleRef CurrentArticle() const;
+  notes::ArticleRef ArticleOf(const std::string& key) const;
+  // The title line as the label shows it: with the article's marks and the store's state.
+  QString DecorateTitle(const QString& line) const;
+  // The tooltip of the title line: the line and the article's notes with their dates.
+  QString TitleTip(const QString& line) const;
+
+  void ToggleMark();
+  void ShowMarkedArticles();
+  MarkedArticlesWindow* MarkedWindow() const { return marked_; }
+  // Opens a marked article (in any code) as one step of the history; false when not found.
+  bool OpenArticle(const notes::ArticleRef& article);
+  void AnnotateArticle();
+  // "Grifar": the selected words get the marker colour; on a highlighted selection the
+  // highlight goes. False when nothing changed.
+  bool ToggleHighlight();
+  // The highlight at view position `position`, if any; "Remover grifo" removes it.
+  std::optional<std::int64_t> HighlightAt(int position) const;
+  bool RemoveHighlight(std::int64_t id);
+  // The article's highlights whose words are no longer found ("grifo sem lugar").
+  std::vector<notes::Highlight> UnplacedHighlights() const;
+  void ExportNotes();
+  void ImportNotes();
+  // Writes every note as JSON (a ".json" path) or Markdown; the message when it could not.
+  QString ExportTo(const QString& path) const;
+  // Merges a JSON export; the message to show (counts or the error).
+  QString ImportFrom(const QString& path);
+
+  // Called once a topic is on the screen.
+  void TopicShown();
+
+  // Seams for tests: the note typed (nothing when left unsaved), the files chosen, the message
+  // shown to the person.
+  std::function<std::optional<QString>(const QString& article)> AskNote;
+  std::function<QString(bool exporting)> AskFile;
+  std::function<void(const QString& message)> Tell;
+
+ private:
+  void RefreshTitle();
+  // Gives the topic's highlights the marker colour, in the document on its way to the view.
+  void Decorate(platform::RichText& topic, const std::string& key);
+  // Shows the topic on the screen again, at the same scroll, after its highlights changed.
+  void Redraw();
+  // The placements of the article's highlights over the view's text, in view positions.
+  std::vector<notes::Placement> PlacedInView(const notes::ArticleRef& article) const;
+
+  TformLeis& window_;
+  ReadingSession& session_;
+  ReadingCommands& commands_;
+  std::unique_ptr<notes::NotesStore> store_;
+  notes::OpenState openState_;
+  QString openMessage_;
+  MarkedArticlesWindow* marked_ = nullptr;
+};
+
+}  // namespace qv::reader
