@@ -22,6 +22,8 @@ struct ReadingActions {
   QAction* imprimir = nullptr;
   QAction* pdf = nullptr;
   QAction* atalhos = nullptr;
+  QAction* todos = nullptr;  // the search over every code
+  QAction* notas = nullptr;  // amendment notes hidden or shown
 };
 
 // Every key of the main window with its command, the lists' and the buttons' own keys included;
