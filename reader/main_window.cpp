@@ -10,16 +10,19 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
 #include <initializer_list>
 #include <optional>
 
+#include "all_codes_search.h"
 #include "ansi.h"
 #include "creditos.h"
 #include "design.h"
 #include "ir_para.h"
+#include "note_hiding.h"
 #include "reading_commands.h"
 #include "search_flow.h"
 #include "topic_export.h"
@@ -76,7 +79,9 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
       programDataDir(std::move(dataDir)) {
   CreateDesign();
   search_ = std::make_unique<SearchFlow>(*this, session_, *selector_);
+  allCodes_ = std::make_unique<AllCodesSearch>(*this, session_, *selector_, *view_);
   commands_ = std::make_unique<ReadingCommands>(*this, session_, *selector_, *view_);
+  commands_->ShowAllCodesPlace = [this](const TopicPlace& place) { allCodes_->ShowPlace(place); };
   export_ = std::make_unique<TopicExport>(*this, session_, *view_);
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
 #ifdef QV_HAS_NOTES
@@ -138,16 +143,20 @@ void TformLeis::CreateTextControls() {
   view_ = std::make_unique<TopicView>(session_, this, panelBaseTexto, panelCombo);
   Texto = view_->View();
   LoadTxt = view_->Staging();
+  noteHiding_ = std::make_unique<NoteHiding>(*this, session_, *view_);
   view_->OnShown = [this](const std::string& key) {
     session_.TopicShown(key, FindDialog->FindText().toStdString(), selector_->ChosenEntry());
 #ifdef QV_HAS_NOTES
     if (notes_) notes_->TopicShown();
 #endif
+    noteHiding_->Shown();
   };
 
   FindDialog = new vcl::TFindDialog(this);
   FindDialog->OnFind = [this](QObject* sender) { FindDialogFind(sender); };
-  FindDialog->OnCancel = [this](QObject*) { search_->Cancelled(); };
+  FindDialog->OnCancel = [this](QObject*) {
+    if (!allCodes_->Active()) search_->Cancelled();
+  };
 }
 
 void TformLeis::FormCreate(QObject*) {
@@ -190,6 +199,7 @@ void TformLeis::FormCanResize(QObject*, int& newWidth, int& newHeight, bool& res
 }
 
 void TformLeis::comboCodigosChange(QObject*) {
+  allCodes_->End();
   search_->LeaveCaptions();
   session_.OpenCode(comboCodigos->currentIndex());
   selector_->BuildLevels({});
@@ -199,6 +209,10 @@ void TformLeis::comboCodigosChange(QObject*) {
 
 void TformLeis::TopicComboChange(QObject* sender) {
   const int level = selector_->LevelOf(sender);
+  if (allCodes_->Active() && session_.SearchMode()) {
+    allCodes_->Choose(selector_->ResultsList()->currentIndex());
+    return;
+  }
   if (session_.ShowsResults()) {
     ShowTopic(session_.ResultKey(selector_->ChosenEntry()));
     return;
@@ -238,7 +252,40 @@ void TformLeis::FormActivate(QObject*) {
 
 void TformLeis::buttonSairClick(QObject*) { close(); }
 void TformLeis::buttonProcurarClick(QObject*) { search_->ButtonClick(); }
-void TformLeis::FindDialogFind(QObject*) { search_->Find(); }
+void TformLeis::FindDialogFind(QObject*) {
+  if (FindDialog->AllCodes()) {
+    allCodes_->Find();
+    return;
+  }
+  allCodes_->End();
+  search_->Find();
+}
+
+void TformLeis::SetNotesHidden(bool on, bool reshow) {
+  if (readingActions.notas != nullptr && readingActions.notas->isChecked() != on) {
+    const QSignalBlocker block(readingActions.notas);
+    readingActions.notas->setChecked(on);
+  }
+  if (session_.HideNotes() == on) return;
+  session_.SetHideNotes(on);
+  if (reshow) ShowTopicAgain();
+}
+
+int TformLeis::HiddenNoteHits() const { return noteHiding_->HiddenHits(); }
+
+void TformLeis::ShowTopicAgain() {
+  if (session_.CurrentKey().empty()) return;
+  const ReadingSession::RecordingPause pause(session_);
+  ShowTopic(session_.CurrentKey());
+}
+
+void TformLeis::FindInAllCodes() {
+  FindDialog->SetAllCodes(true);
+  if (!session_.SearchMode())
+    buttonProcurarClick(buttonProcurar);
+  else
+    FindDialog->Execute();
+}
 
 void TformLeis::buttonCreditosClick(QObject*) {
   if (formCreditos != nullptr) formCreditos->exec();
@@ -402,6 +449,12 @@ void TformLeis::CreateReadingActions() {
       action(QStringLiteral("Im&primir…"), {QKeySequence(Qt::CTRL | Qt::Key_P)}, [this] { PrintTopic(); });
   readingActions.pdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               [this] { SaveTopicAsPdf(); });
+  readingActions.todos = action(QStringLiteral("Procurar em todos os códigos…"),
+                                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)}, [this] { FindInAllCodes(); });
+  readingActions.notas =
+      action(QStringLiteral("Ocultar notas de a&lteração"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [] {});
+  readingActions.notas->setCheckable(true);
+  connect(readingActions.notas, &QAction::toggled, this, [this](bool on) { SetNotesHidden(on, true); });
   readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
 #ifdef QV_HAS_NOTES
   readingActions.marcar =
@@ -450,6 +503,7 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
   menu->addAction(readingActions.aumentar);
   menu->addAction(readingActions.reduzir);
   menu->addAction(readingActions.normal);
+  menu->addAction(readingActions.notas);
   menu->addSeparator();
   menu->addAction(readingActions.imprimir);
   menu->addAction(readingActions.pdf);

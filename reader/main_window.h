@@ -35,6 +35,8 @@ namespace qv::reader {
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
 class NotesRoom;
+class AllCodesSearch;
+class NoteHiding;
 class ReadingCommands;
 class SearchFlow;
 class TformIrPara;
@@ -111,6 +113,18 @@ class TformLeis : public vcl::Form {
   // The person's marks and notes; opened at AppDataLocation unless `notesPath` was set first.
   NotesRoom& Notes() const { return *notes_; }
 #endif
+  // The room of the search over every code.
+  AllCodesSearch& AllCodes() const { return *allCodes_; }
+  // Opens the find dialog for a search over every code.
+  void FindInAllCodes();
+  // "Ocultar notas de alteração"; with `reshow` the topic shown follows at once.
+  void SetNotesHidden(bool on, bool reshow);
+  bool NotesHidden() const { return session_.HideNotes(); }
+  // The places of the search's word in the notes hidden from the topic shown.
+  int HiddenNoteHits() const;
+  // Shows the current topic again, as it stands in the lists or the results.
+  void ShowTopicAgain();
+  QAction* ActionNotes() const { return readingActions.notas; }
 
   // Reading commands, each reached by a key, the view's context menu and the "Atalhos" window.
   // Opens the article `typed` of the current code (or of another volume of its law) as a choice
@@ -177,6 +191,8 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<TopicSelector> selector_;
   std::unique_ptr<TopicView> view_;
   std::unique_ptr<SearchFlow> search_;
+  std::unique_ptr<AllCodesSearch> allCodes_;
+  std::unique_ptr<NoteHiding> noteHiding_;
   std::unique_ptr<ReadingCommands> commands_;
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;

@@ -67,6 +67,8 @@ void ReadingCommands::ShowPlace(const TopicPlace& place) {
   const ReadingSession::RecordingPause pause(session_);
   if (place.searchWord.empty()) {
     OpenTreeTopic(place.code, place.key);
+  } else if (place.allCodes && ShowAllCodesPlace) {
+    ShowAllCodesPlace(place);
   } else {
     ShowFoundPlace(place);
   }
@@ -80,6 +82,7 @@ void ReadingCommands::ShowFoundPlace(const TopicPlace& place) {
       window_.comboCodigosChange(window_.comboCodigos);
     }
     window_.FindDialog->SetFindText(QString::fromStdString(place.searchWord));
+    window_.FindDialog->SetAllCodes(false);
     window_.FindDialogFind(window_.FindDialog);
   }
   vcl::ComboBox* list = selector_.ResultsList();

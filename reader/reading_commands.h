@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "reading_session.h"
@@ -35,6 +36,9 @@ class ReadingCommands {
   // own, as the clipboard receives it.
   QString TextWithReference() const;
   void CopyWithReference();
+
+  // Shows a place that came from the search over every code.
+  std::function<void(const TopicPlace& place)> ShowAllCodesPlace;
 
  private:
   void ShowPlace(const TopicPlace& place);

@@ -72,9 +72,10 @@ void ReadingSession::HoldResults(const std::string& path) { results_ = std::make
 
 TopicPlace ReadingSession::Place(const std::string& typedWord, int resultEntry) const {
   TopicPlace place{currentCode_, currentKey_, {}, 0};
-  if (ShowsResults()) {
+  if (ShowsResults() || (searchMode_ && allCodesResults_)) {
     place.searchWord = typedWord;
     place.resultEntry = resultEntry;
+    place.allCodes = allCodesResults_;
   }
   return place;
 }

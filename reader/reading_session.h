@@ -64,6 +64,13 @@ class ReadingSession {
   std::string ResultKey(int number) const;
   // Lets the results go; with `removeFile` their file goes too.
   void DropResults(bool removeFile);
+  // The amendment notes are left out of the topics shown.
+  bool HideNotes() const { return hideNotes_; }
+  void SetHideNotes(bool on) { hideNotes_ = on; }
+
+  // The topics shown come from the search over every code (whose results the window keeps).
+  bool AllCodesResults() const { return allCodesResults_; }
+  void SetAllCodesResults(bool on) { allCodesResults_ = on; }
   // Takes the results file at `path` as the results at hand.
   void HoldResults(const std::string& path);
 
@@ -109,6 +116,8 @@ class ReadingSession {
   int levelCount_ = 0;
   std::string currentKey_;
   bool searchMode_ = false;
+  bool allCodesResults_ = false;
+  bool hideNotes_ = false;
   std::unique_ptr<platform::IniFile> results_;
   TopicHistory history_;
   int recordPaused_ = 0;

@@ -17,6 +17,7 @@ constexpr int kTitleBarHeight = 24;
 const QString kCode = QStringLiteral("leitura/codigo");
 const QString kKey = QStringLiteral("leitura/topico");
 const QString kZoom = QStringLiteral("leitura/zoom");
+const QString kHideNotes = QStringLiteral("leitura/ocultarNotas");
 const QString kPosition = QStringLiteral("janela/posicao");
 const QString kSize = QStringLiteral("janela/tamanho");
 
@@ -53,6 +54,7 @@ ReadingPlace LoadReadingPlace(const QSettings& settings) {
   bool zoomOk = false;
   const int zoom = settings.value(kZoom, 100).toInt(&zoomOk);
   place.zoom = zoomOk ? ClampZoom(zoom) : 100;
+  place.hideNotes = settings.value(kHideNotes, false).toBool();
   if (const auto position = IntPair(settings, kPosition)) place.position = QPoint(position->first, position->second);
   if (const auto size = IntPair(settings, kSize); size && size->first > 0 && size->second > 0) {
     place.size = QSize(size->first, size->second);
@@ -64,6 +66,7 @@ void SaveReadingPlace(QSettings& settings, const ReadingPlace& place) {
   settings.setValue(kCode, place.code);
   settings.setValue(kKey, place.key);
   settings.setValue(kZoom, place.zoom);
+  settings.setValue(kHideNotes, place.hideNotes);
   if (place.position) {
     settings.setValue(kPosition,
                       QStringList{QString::number(place.position->x()), QString::number(place.position->y())});

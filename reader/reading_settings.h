@@ -17,6 +17,7 @@ struct ReadingPlace {
   QString code;  // base name of the code shown
   QString key;   // the topic shown
   int zoom = 100;
+  bool hideNotes = false;          // amendment notes left out of the text
   std::optional<QPoint> position;  // top-left corner of the window's frame
   std::optional<QSize> size;       // the window's inner size
 };

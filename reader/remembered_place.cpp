@@ -27,10 +27,16 @@ void RememberedPlace::RestorePlace() {
   const ReadingPlace place = LoadReadingPlace(*settings);
   placeRestored_ = true;
   view_.SetZoom(place.zoom);
-  if (place.code.isEmpty()) return;
+  const bool notesChange = place.hideNotes != session_.HideNotes();
+  window_.SetNotesHidden(place.hideNotes, false);
   const std::string key = place.key.toStdString();
-  const std::optional<int> code = session_.CodeToRestore(QFile::encodeName(place.code).toStdString(), key);
-  if (!code) return;
+  const std::optional<int> code =
+      place.code.isEmpty() ? std::nullopt : session_.CodeToRestore(QFile::encodeName(place.code).toStdString(), key);
+  if (!code) {
+    // The topic the activation showed is shown again without its notes.
+    if (notesChange) window_.ShowTopicAgain();
+    return;
+  }
   commands_.OpenTreeTopic(*code, key);
   // Where the reading goes on, the history begins.
   session_.RestartHistory(commands_.CurrentPlace());
@@ -44,6 +50,7 @@ void RememberedPlace::RememberPlace() {
   place.code = QFile::decodeName(QByteArray::fromStdString(session_.CodeFiles()[session_.CurrentCode()]));
   place.key = QString::fromStdString(session_.CurrentKey());
   place.zoom = view_.Zoom();
+  place.hideNotes = session_.HideNotes();
   place.position = window_.frameGeometry().topLeft();
   place.size = window_.size();
   SaveReadingPlace(*settings, place);

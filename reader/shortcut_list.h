@@ -22,6 +22,8 @@ struct ReadingActions {
   QAction* imprimir = nullptr;
   QAction* pdf = nullptr;
   QAction* atalhos = nullptr;
+  QAction* todos = nullptr;  // the search over every code
+  QAction* notas = nullptr;  // amendment notes hidden or shown
   // The notes' commands; null where the reader is built without notes.
   QAction* marcar = nullptr;
   QAction* marcados = nullptr;

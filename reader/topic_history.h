@@ -13,6 +13,7 @@ struct TopicPlace {
   std::string key;         // the topic shown
   std::string searchWord;  // UTF-8, as typed; empty for a place in the tree
   int resultEntry = 0;     // 1-based entry of the results when searchWord is set
+  bool allCodes = false;   // the results were those of the search over every code
 
   bool operator==(const TopicPlace&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "find_dialog.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,13 @@ TFindDialog::TFindDialog(QWidget* owner) : QDialog(owner) {
   findButton_->setEnabled(false);
   cancelButton_ = new QPushButton(QStringLiteral("Cancelar"), this);
   cancelButton_->setAutoDefault(false);
+  allCodes_ = new QCheckBox(QStringLiteral("Procurar em &todos os códigos"), this);
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(label, 0, 0);
   layout->addWidget(field_, 0, 1);
   layout->addWidget(findButton_, 0, 2);
+  layout->addWidget(allCodes_, 1, 0, 1, 2);
   layout->addWidget(cancelButton_, 1, 2);
   layout->setRowStretch(2, 1);
   layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -54,6 +57,9 @@ bool TFindDialog::Execute() {
   activateWindow();
   return isVisible();
 }
+
+bool TFindDialog::AllCodes() const { return allCodes_->isChecked(); }
+void TFindDialog::SetAllCodes(bool on) { allCodes_->setChecked(on); }
 
 void TFindDialog::CloseDialog() {
   if (isVisible()) QDialog::done(QDialog::Accepted);

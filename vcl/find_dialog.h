@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
@@ -40,6 +41,10 @@ class TFindDialog : public QDialog {
   QLineEdit* Field() const { return field_; }
   QPushButton* FindButton() const { return findButton_; }
   QPushButton* CancelButton() const { return cancelButton_; }
+  // "Procurar em todos os códigos": the search goes over every code instead of the open one.
+  QCheckBox* AllCodesBox() const { return allCodes_; }
+  bool AllCodes() const;
+  void SetAllCodes(bool on);
 
   void reject() override;
 
@@ -49,6 +54,7 @@ class TFindDialog : public QDialog {
   QLineEdit* field_;
   QPushButton* findButton_;
   QPushButton* cancelButton_;
+  QCheckBox* allCodes_;
 };
 
 }  // namespace qv::vcl

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,7 +53,10 @@ TEST_F(FindDialogTest, PortugueseAndOnlyTheTextField) {
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels.front()->text(), "Localizar:");
   EXPECT_EQ(dialog->findChildren<QLineEdit*>().size(), 1);
-  EXPECT_EQ(dialog->findChildren<QAbstractButton*>().size(), 2);
+  // The two buttons and the box that widens the search to every code, off at first.
+  EXPECT_EQ(dialog->findChildren<QAbstractButton*>().size(), 3);
+  EXPECT_EQ(dialog->AllCodesBox()->text(), QString::fromUtf8("Procurar em &todos os códigos"));
+  EXPECT_FALSE(dialog->AllCodes());
 }
 
 TEST_F(FindDialogTest, EnterInTheFieldFinds) {

@@ -1,0 +1,160 @@
+#include "amendment_notes.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string>
+#include <utility>
+
+#include "ansi.h"
+
+namespace qv::datasets {
+
+namespace {
+
+// Windows-1252, as the data text is.
+constexpr std::array<std::string_view, 6> kNoteOpenings = {
+    "(Reda\xE7\xE3o dada",
+    "(Inclu\xED"
+    "do",
+    "(Inclu\xED"
+    "da",
+    "(Vide",
+    "(Vig\xEA"
+    "ncia",
+    "(Regulamento",
+};
+constexpr std::string_view kBare =
+    "Vig\xEA"
+    "ncia";
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
+
+bool IsWordByte(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= '0' && u <= '9') || (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u >= 0xC0;
+}
+
+// Where the parenthesis opened at `open` closes, nested ones skipped; npos when it does not.
+std::size_t ClosingOf(std::string_view line, std::size_t open) {
+  int depth = 0;
+  for (std::size_t i = open; i < line.size(); ++i) {
+    if (line[i] == '(') ++depth;
+    if (line[i] == ')' && --depth == 0) return i;
+  }
+  return std::string_view::npos;
+}
+
+std::size_t BlanksBefore(std::string_view line, std::size_t at) {
+  while (at > 0 && IsBlank(line[at - 1])) --at;
+  return at;
+}
+
+}  // namespace
+
+std::vector<Range> AmendmentNoteRanges(std::string_view line) {
+  std::vector<Range> notes;
+  std::size_t i = 0;
+  // A bare "Vigência" counts only after a note or alone on its line, never inside a sentence
+  // ("Da Vigência").
+  bool afterNote = true;
+  while (i < line.size()) {
+    if (IsBlank(line[i])) {
+      ++i;
+      continue;
+    }
+    if (line[i] == '(') {
+      const std::size_t close = ClosingOf(line, i);
+      const std::string_view rest = line.substr(i);
+      const bool note = close != std::string_view::npos &&
+                        std::any_of(kNoteOpenings.begin(), kNoteOpenings.end(),
+                                    [rest](std::string_view opening) { return rest.starts_with(opening); });
+      if (note) {
+        const std::size_t start = BlanksBefore(line, i);
+        notes.push_back({static_cast<int>(start), static_cast<int>(close + 1 - start)});
+        afterNote = true;
+        i = close + 1;
+        continue;
+      }
+      if (close == std::string_view::npos) break;  // an unclosed parenthesis holds the rest
+      afterNote = false;
+      i = close + 1;
+      continue;
+    }
+    if (afterNote && line.substr(i).starts_with(kBare) &&
+        (i + kBare.size() == line.size() || !IsWordByte(line[i + kBare.size()]))) {
+      const std::size_t start = BlanksBefore(line, i);
+      notes.push_back({static_cast<int>(start), static_cast<int>(i + kBare.size() - start)});
+      i += kBare.size();
+      continue;
+    }
+    afterNote = false;
+    ++i;
+  }
+  return notes;
+}
+
+int HideAmendmentNotes(platform::RichText& richText, std::string_view word) {
+  platform::Document document = richText.document();
+  int hidden = 0;
+  bool changed = false;
+  std::vector<platform::Paragraph> kept;
+  kept.reserve(document.paragraphs.size());
+  for (platform::Paragraph& paragraph : document.paragraphs) {
+    // The paragraph's text, one Windows-1252 byte per code unit, and each unit's run.
+    std::u16string units;
+    for (const platform::Run& run : paragraph.runs) units += run.text;
+    std::string text;
+    text.reserve(units.size());
+    for (char16_t unit : units) {
+      const int byte = platform::CodeUnitTo1252(unit);
+      text += byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    // Line breaks inside the paragraph end the lines the notes are looked for in.
+    std::vector<Range> notes;
+    std::size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+      std::size_t lineEnd = text.find_first_of("\n\r\v", lineStart);
+      if (lineEnd == std::string::npos) lineEnd = text.size();
+      for (Range note : AmendmentNoteRanges(std::string_view(text).substr(lineStart, lineEnd - lineStart))) {
+        note.start += static_cast<int>(lineStart);
+        notes.push_back(note);
+      }
+      lineStart = lineEnd + 1;
+    }
+    if (notes.empty()) {
+      kept.push_back(std::move(paragraph));
+      continue;
+    }
+    changed = true;
+    std::vector<bool> drop(units.size(), false);
+    for (const Range& note : notes) {
+      if (!word.empty()) {
+        hidden +=
+            static_cast<int>(HighlightRanges(std::string_view(text).substr(note.start, note.length), word).size());
+      }
+      std::fill(drop.begin() + note.start, drop.begin() + note.start + note.length, true);
+    }
+    std::size_t at = 0;
+    bool visible = false;
+    for (platform::Run& run : paragraph.runs) {
+      std::u16string left;
+      for (char16_t unit : run.text) {
+        if (!drop[at]) {
+          left += unit;
+          visible = visible || (unit > u' ' && unit != u'\xA0');
+        }
+        ++at;
+      }
+      run.text = std::move(left);
+    }
+    if (visible) kept.push_back(std::move(paragraph));
+  }
+  if (!changed) return 0;
+  if (kept.empty()) kept.emplace_back();
+  document.paragraphs = std::move(kept);
+  richText.SetDocument(std::move(document));
+  return hidden;
+}
+
+}  // namespace qv::datasets

@@ -1,0 +1,254 @@
+// The search over every code and the hidden amendment notes, on the bundled library.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "all_codes_search.h"
+#include "amendment_notes.h"
+#include "ansi.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "dataset.h"
+#include "find_dialog.h"
+#include "library.h"
+#include "main_probe.h"
+#include "main_window.h"
+#include "modal_helpers.h"
+#include "note_hiding.h"
+#include "rich_edit.h"
+#include "search.h"
+#include "status.h"
+#include "temp_dir.h"
+
+namespace qv::reader {
+namespace {
+
+using test_data::Choose;
+
+const std::string kDataDir = std::string(QV_BIN_DIR) + "/dados/";
+
+class AllCodesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(test::LibraryManifest().empty());
+    codes = datasets::LoadCatalogueFromFolder(kDataDir);
+    formStatus = new TformStatus();
+    Open();
+  }
+  void TearDown() override {
+    window.reset();
+    delete formStatus;
+    formStatus = nullptr;
+    QApplication::processEvents();
+  }
+  void Open() {
+    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
+    const QString settingsFile = QString::fromStdString(temp.Path() + "leitura.ini");
+    window->OpenSettings = [settingsFile] { return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat); };
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
+  }
+  // Ctrl+Shift+F, the word typed and Enter.
+  // A key pressed in the view, once the person is back in the window (a search leaves the find
+  // dialog the active window).
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!window->isActiveWindow()) {
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QTest::keyClick(window->Texto, key, modifiers);
+  }
+  // With `escape`, Esc is pressed while the codes are scanned.
+  void SearchEveryCode(const QString& word, bool escape = false) {
+    Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(window->FindDialog->isVisible());
+    EXPECT_TRUE(window->FindDialog->AllCodesBox()->isChecked());
+    window->FindDialog->SetFindText(word);
+    // Delivered at the first turn of the event loop the scan takes.
+    if (escape)
+      QCoreApplication::postEvent(formStatus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    window->FindDialog->FindButton()->click();
+  }
+  int CodeOf(const std::string& base) const {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (codes[i].baseName == base) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  vcl::ComboBox* Results() const { return window->TopicCombos()[0]; }
+
+  std::vector<datasets::CodeEntry> codes;
+  test::TempDir temp;
+  std::unique_ptr<TformLeis> window;
+};
+
+TEST_F(AllCodesTest, FindsTheWordInEveryCodeGroupedByCodeAndOpensAHitInAnotherCode) {
+  test::MessageBoxCatcher boxes;
+  SearchEveryCode(QStringLiteral("feminicídio"));
+  EXPECT_TRUE(boxes.Seen().empty());
+  ASSERT_TRUE(window->AllCodes().Active());
+  EXPECT_TRUE(window->SearchMode());
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_FALSE(formStatus->isVisible());
+
+  // The rows are those of the one-code search on each code, under a heading with their count.
+  const std::string word = platform::Utf8To1252("feminicídio").value();
+  const std::vector<AllCodesSearch::Row>& rows = window->AllCodes().Rows();
+  ASSERT_EQ(Results()->count(), static_cast<int>(rows.size()));
+  std::size_t at = 0;
+  int codesWithHits = 0;
+  for (std::size_t code = 0; code < codes.size(); ++code) {
+    const datasets::DataSet data = datasets::OpenDataSetFromFolder(kDataDir, codes[code].baseName);
+    const datasets::CodeSearch one =
+        datasets::SearchCode(datasets::CodeFilePathInFolder(kDataDir, codes[code].baseName, ".prc"), word, data, {});
+    if (one.results.empty()) continue;
+    ++codesWithHits;
+    ASSERT_LT(at, rows.size());
+    EXPECT_EQ(
+        Results()->itemText(static_cast<int>(at)),
+        CodeHeading(window->comboCodigos->itemText(static_cast<int>(code)), static_cast<int>(one.results.size())));
+    EXPECT_TRUE(rows[at++].key.empty());
+    for (const datasets::SearchEntry& entry : one.results) {
+      ASSERT_LT(at, rows.size());
+      EXPECT_EQ(rows[at].code, static_cast<int>(code));
+      EXPECT_EQ(rows[at].key, entry.key);
+      EXPECT_EQ(Results()->itemText(static_cast<int>(at++)).trimmed().toStdString(),
+                platform::Utf8From1252(entry.title));
+    }
+  }
+  EXPECT_EQ(at, rows.size());
+  ASSERT_GE(codesWithHits, 2);
+
+  // The first hit is shown, green.
+  EXPECT_EQ(Results()->currentIndex(), 1);
+  EXPECT_EQ(window->CurrentCode(), rows[1].code);
+  EXPECT_EQ(window->CurrentKey(), rows[1].key);
+  EXPECT_FALSE(window->HitPositions().empty());
+
+  // A hit in a code other than the first opens that code there, with its hits green.
+  std::size_t other = 1;
+  while (other < rows.size() && (rows[other].key.empty() || rows[other].code == rows[1].code)) ++other;
+  ASSERT_LT(other, rows.size());
+  Choose(Results(), static_cast<int>(other));
+  EXPECT_EQ(window->CurrentCode(), rows[other].code);
+  EXPECT_EQ(window->comboCodigos->currentIndex(), rows[other].code);
+  EXPECT_EQ(window->CurrentKey(), rows[other].key);
+  ASSERT_FALSE(window->HitPositions().empty());
+  EXPECT_EQ(window->CurrentHit(), 0);
+  if (window->HitPositions().size() > 1) {
+    Key(Qt::Key_F3);
+    EXPECT_EQ(window->CurrentHit(), 1);
+  }
+
+  // Alt+Left goes back to the first hit, the results still in list 1.
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_TRUE(window->AllCodes().Active());
+  EXPECT_EQ(window->CurrentCode(), rows[1].code);
+  EXPECT_EQ(window->CurrentKey(), rows[1].key);
+  EXPECT_EQ(Results()->currentIndex(), 1);
+  EXPECT_EQ(Results()->count(), static_cast<int>(rows.size()));
+  EXPECT_FALSE(window->HitPositions().empty());
+
+  // "Exibir todos os tópicos" ends it.
+  window->buttonProcurar->click();
+  EXPECT_FALSE(window->SearchMode());
+  EXPECT_FALSE(window->AllCodes().Active());
+  EXPECT_TRUE(window->HitPositions().empty());
+  EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(AllCodesTest, EscEndsTheSearchMidWayAndLeavesTheTree) {
+  const QString firstTopic = Results()->itemText(0);
+  test::MessageBoxCatcher boxes;
+  SearchEveryCode(QStringLiteral("prazo"), true);
+  EXPECT_TRUE(boxes.Seen().empty());
+  EXPECT_FALSE(window->AllCodes().Active());
+  EXPECT_FALSE(window->SearchMode());
+  EXPECT_TRUE(window->isEnabled());
+  EXPECT_FALSE(formStatus->isVisible());
+  EXPECT_EQ(Results()->itemText(0), firstTopic);
+  EXPECT_EQ(window->buttonProcurar->text(), QStringLiteral("&Procurar palavra"));
+}
+
+TEST_F(AllCodesTest, AMissingWordSaysSoAndLeavesTheTree) {
+  test::MessageBoxCatcher boxes;
+  SearchEveryCode(QStringLiteral("xqzwvkj"));
+  ASSERT_EQ(boxes.Seen().size(), 1U);
+  EXPECT_FALSE(window->AllCodes().Active());
+  EXPECT_FALSE(window->SearchMode());
+}
+
+TEST_F(AllCodesTest, TheNotesAreHiddenShownAgainAndRememberedAfterARestart) {
+  const int cp = CodeOf("cp");
+  ASSERT_GE(cp, 0);
+  Choose(window->comboCodigos, cp);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), QString());
+  const std::string key = window->CurrentKey();
+  const std::string full = platform::Utf8From1252(window->Texto->Text());
+  ASSERT_NE(full.find("(Redação dada"), std::string::npos);
+  ASSERT_NE(full.find("(Incluído"), std::string::npos);
+
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_TRUE(window->NotesHidden());
+  EXPECT_TRUE(window->ActionNotes()->isChecked());
+  EXPECT_EQ(window->CurrentKey(), key);
+  const std::string clean = platform::Utf8From1252(window->Texto->Text());
+  EXPECT_EQ(clean.find("(Redação dada"), std::string::npos);
+  EXPECT_EQ(clean.find("(Incluído"), std::string::npos);
+  EXPECT_NE(clean.find("Matar alguem"), std::string::npos);
+  EXPECT_LT(clean.size(), full.size());
+
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_FALSE(window->NotesHidden());
+  EXPECT_EQ(platform::Utf8From1252(window->Texto->Text()), full);
+
+  // Hidden when the window goes, hidden when it comes back.
+  Key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
+  window.reset();
+  QApplication::processEvents();
+  Open();
+  EXPECT_TRUE(window->NotesHidden());
+  EXPECT_TRUE(window->ActionNotes()->isChecked());
+  EXPECT_EQ(window->CurrentKey(), key);
+  EXPECT_EQ(platform::Utf8From1252(window->Texto->Text()), clean);
+}
+
+TEST_F(AllCodesTest, HitsOnlyInHiddenNotesAreToldInTheTitleLine) {
+  const int cp = CodeOf("cp");
+  ASSERT_GE(cp, 0);
+  Choose(window->comboCodigos, cp);
+  test::MessageBoxCatcher boxes;
+  window->buttonProcurar->click();
+  window->FindDialog->SetAllCodes(false);
+  window->FindDialog->SetFindText(QStringLiteral("Redação"));
+  window->FindDialog->FindButton()->click();
+  ASSERT_TRUE(boxes.Seen().empty());
+  const std::size_t all = window->HitPositions().size();
+  ASSERT_GT(all, 0U);
+  EXPECT_EQ(window->HiddenNoteHits(), 0);
+
+  window->SetNotesHidden(true, true);
+  const int hidden = window->HiddenNoteHits();
+  EXPECT_GT(hidden, 0);
+  EXPECT_EQ(window->HitPositions().size() + static_cast<std::size_t>(hidden), all);
+  EXPECT_TRUE(window->TitleLine().endsWith(HiddenHitsStatus(hidden)));
+  EXPECT_TRUE(HiddenHitsStatus(hidden).contains(QStringLiteral("em notas ocultas")));
+
+  window->SetNotesHidden(false, true);
+  EXPECT_EQ(window->HitPositions().size(), all);
+  EXPECT_FALSE(window->TitleLine().contains(QStringLiteral("notas ocultas")));
+}
+
+}  // namespace
+}  // namespace qv::reader
