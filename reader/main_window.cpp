@@ -21,6 +21,7 @@
 #include "design.h"
 #include "ir_para.h"
 #include "reading_commands.h"
+#include "reference_links.h"
 #include "search_flow.h"
 #include "topic_export.h"
 #include "topic_selector.h"
@@ -76,6 +77,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   commands_ = std::make_unique<ReadingCommands>(*this, session_, *selector_, *view_);
   export_ = std::make_unique<TopicExport>(*this, session_, *view_);
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
+  links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -164,6 +166,7 @@ void TformLeis::FormCreate(QObject*) {
   comboCodigos->clear();
   const std::vector<datasets::CodeEntry> entries = loadCatalogue(session_.DataDir());
   const int count = session_.SetCodes(entries);
+  links_->SetLibrary(session_.DataDir(), entries);
   for (int i = 0; i < count; ++i) {
     comboCodigos->addItem(QString::fromStdString(platform::Utf8From1252(entries[i].displayName)));
   }

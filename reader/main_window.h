@@ -35,6 +35,7 @@ namespace qv::reader {
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
 class ReadingCommands;
+class ReferenceLinks;
 class SearchFlow;
 class TformIrPara;
 class TopicExport;
@@ -172,6 +173,7 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<ReadingCommands> commands_;
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;
+  std::unique_ptr<ReferenceLinks> links_;
 
   QString titleLine;
   TformIrPara* irPara = nullptr;
