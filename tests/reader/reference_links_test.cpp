@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -130,7 +131,7 @@ TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfTheSameCodeAndAltLeftReturns) {
   EXPECT_FALSE(FormatAt(link->end).fontUnderline());
   EXPECT_TRUE(Links().ToolTip(*link).startsWith(
       QStringLiteral("Código Penal, Art. 47 — As penas de interdição temporária de direitos são")))
-      << Links().ToolTip(*link);
+      << Links().ToolTip(*link).toStdString();
 
   // Hovering shows the hand and, asked, the tooltip.
   const QPoint at = PointOn(*link);
@@ -143,7 +144,7 @@ TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfTheSameCodeAndAltLeftReturns) {
 
   Click(*link);
   EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 47"))) << Title();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 47"))) << Title().toStdString();
   EXPECT_NE(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
   AltLeft();
   EXPECT_EQ(window->CurrentKey(), art57);
@@ -157,14 +158,14 @@ TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfAnotherCodeAndAltLeftReturns) {
   Click(*link);
   EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
   EXPECT_EQ(window->comboCodigos->currentIndex(), CodeOf("cp"));
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title().toStdString();
   AltLeft();
   EXPECT_EQ(window->CurrentCode(), CodeOf("cpp"));
   EXPECT_EQ(window->CurrentKey(), art555);
   // Forward again is the same step.
   QTest::keyClick(window->Texto, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
-  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title();
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title().toStdString();
 }
 
 TEST_F(ReferenceLinksTest, AnArticleOfALawOutsideTheLibraryIsPlainTextThatSaysSo) {
