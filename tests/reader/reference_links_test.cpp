@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTextCursor>
@@ -101,6 +102,11 @@ class ReferenceLinksTest : public ::testing::Test {
     QTest::mouseClick(window->Texto->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentKey() != before || window->CurrentCode() != code; }));
   }
+  void Hover(const QPoint& at) {
+    QWidget* viewport = window->Texto->viewport();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
   void AltLeft() {
     if (!window->isActiveWindow()) {
       window->activateWindow();
@@ -135,7 +141,7 @@ TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfTheSameCodeAndAltLeftReturns) {
 
   // Hovering shows the hand and, asked, the tooltip.
   const QPoint at = PointOn(*link);
-  QTest::mouseMove(window->Texto->viewport(), at);
+  Hover(at);
   EXPECT_EQ(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
   QHelpEvent help(QEvent::ToolTip, at, window->Texto->viewport()->mapToGlobal(at));
   QApplication::sendEvent(window->Texto->viewport(), &help);
@@ -177,7 +183,7 @@ TEST_F(ReferenceLinksTest, AnArticleOfALawOutsideTheLibraryIsPlainTextThatSaysSo
   EXPECT_EQ(Links().ToolTip(*link), QStringLiteral("Lei nº 7.347/1985 — não está na biblioteca"));
 
   const QPoint at = PointOn(*link);
-  QTest::mouseMove(window->Texto->viewport(), at);
+  Hover(at);
   EXPECT_NE(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
   const std::string shown = window->CurrentKey();
   QTest::mouseClick(window->Texto->viewport(), Qt::LeftButton, Qt::NoModifier, at);
