@@ -24,6 +24,7 @@
 #include "ir_para.h"
 #include "note_hiding.h"
 #include "reading_commands.h"
+#include "reference_links.h"
 #include "search_flow.h"
 #include "topic_export.h"
 #include "topic_selector.h"
@@ -87,6 +88,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
 #ifdef QV_HAS_NOTES
   notes_ = std::make_unique<NotesRoom>(*this, session_, *commands_, NotesDatabasePath().toStdString());
 #endif
+  links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -182,6 +184,7 @@ void TformLeis::FormCreate(QObject*) {
   comboCodigos->clear();
   const std::vector<datasets::CodeEntry> entries = loadCatalogue(session_.DataDir());
   const int count = session_.SetCodes(entries);
+  links_->SetLibrary(session_.DataDir(), entries);
   for (int i = 0; i < count; ++i) {
     comboCodigos->addItem(QString::fromStdString(platform::Utf8From1252(entries[i].displayName)));
   }

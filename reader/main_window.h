@@ -38,6 +38,7 @@ class NotesRoom;
 class AllCodesSearch;
 class NoteHiding;
 class ReadingCommands;
+class ReferenceLinks;
 class SearchFlow;
 class TformIrPara;
 class TopicExport;
@@ -199,6 +200,7 @@ class TformLeis : public vcl::Form {
 #ifdef QV_HAS_NOTES
   std::unique_ptr<NotesRoom> notes_;
 #endif
+  std::unique_ptr<ReferenceLinks> links_;
 
   QString titleLine;
   TformIrPara* irPara = nullptr;

@@ -339,6 +339,7 @@ void TRichEdit::RenderDocument() {
   cursor.endEditBlock();
   // A new content is shown from its start.
   setTextCursor(QTextCursor(doc));
+  emit DocumentRendered();
 }
 
 }  // namespace qv::vcl

@@ -95,6 +95,11 @@ class TRichEdit : public QTextEdit {
 
   void setVisible(bool visible) override;
 
+ signals:
+  // The view was rebuilt from the engine (a new content, a zoom): what was laid over the
+  // rendered document must be laid again.
+  void DocumentRendered();
+
  private:
   bool ExplicitlyHidden() const;
   void RenderDocument();

@@ -24,6 +24,7 @@ struct TformLeisProbe {
   static void SetSearchMode(TformLeis& window, bool on) { window.session_.SetSearchMode(on); }
   static void HoldResults(TformLeis& window, const std::string& path) { window.session_.HoldResults(path); }
   static bool HoldsResults(const TformLeis& window) { return window.session_.HoldsResults(); }
+  static ReferenceLinks& Links(TformLeis& window) { return *window.links_; }
 };
 
 namespace test_data {

@@ -1,0 +1,82 @@
+// The references of the topic shown as links, on the real main window over the bundled library:
+// a topic change to the Constitution's Art. 5º, the longest article of the library, and a zoom
+// step on it, each with the links and without them (the view's renders not followed), and the
+// same change to a short article. Without a library there is nothing to run.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "main_window.h"
+#include "reader_window.h"
+#include "rich_edit.h"
+
+namespace {
+
+const std::string& AppDir() {
+  static const std::string dir = std::string(QV_BIN_DIR) + "/";
+  return dir;
+}
+
+int CodeOf(const std::string& base) {
+  const std::vector<qv::datasets::CodeEntry> codes =
+      qv::datasets::LoadCatalogueFromFolder(qv::datasets::DataFolder(AppDir()));
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    if (codes[i].baseName == base) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+struct Reader : qv::bench::ReaderWindow {
+  Reader(int code, bool links) : ReaderWindow(AppDir(), code) {
+    if (!links) QObject::disconnect(window->Texto, &qv::vcl::TRichEdit::DocumentRendered, nullptr, nullptr);
+  }
+};
+
+// Between article `article` and the one before it, each shown as Ctrl+G shows it.
+void BM_TopicChange(benchmark::State& state, const char* article, const char* before, bool links) {
+  const int code = CodeOf("cf");
+  if (code < 0) {
+    state.SkipWithError("no Constitution in the library");
+    return;
+  }
+  Reader reader(code, links);
+  const QString targets[2] = {QString::fromUtf8(before), QString::fromUtf8(article)};
+  int which = 0;
+  for (auto _ : state) {
+    which ^= 1;
+    if (!reader.window->GoToArticle(targets[which]).isEmpty()) {
+      state.SkipWithError("article not found");
+      return;
+    }
+    QApplication::processEvents();  // laid out and painted
+  }
+  state.counters["characters"] = reader.window->Texto->document()->characterCount();
+}
+
+void BM_ZoomStep(benchmark::State& state, bool links) {
+  const int code = CodeOf("cf");
+  if (code < 0) {
+    state.SkipWithError("no Constitution in the library");
+    return;
+  }
+  Reader reader(code, links);
+  reader.window->GoToArticle(QStringLiteral("5"));
+  QApplication::processEvents();
+  int step = 0;
+  for (auto _ : state) {
+    (++step % 2 == 1) ? reader.window->ZoomIn() : reader.window->ZoomOut();
+    QApplication::processEvents();
+  }
+}
+
+BENCHMARK_CAPTURE(BM_TopicChange, art5_links, "5", "4", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicChange, art5_without, "5", "4", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicChange, art2_links, "2", "1", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TopicChange, art2_without, "2", "1", false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoomStep, art5_links, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ZoomStep, art5_without, false)->Unit(benchmark::kMillisecond);
+
+}  // namespace

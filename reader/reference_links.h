@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QCursor>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "reading_session.h"
+#include "reference_resolver.h"
+
+namespace qv::vcl {
+class TRichEdit;
+}  // namespace qv::vcl
+
+namespace qv::reader {
+
+class ReadingCommands;
+
+// The references of the topic shown, as links. They are found in the view's text each time the
+// view renders a new text, and laid over the rendered document (an underline, the colour left
+// as it is, so a search's green hits stay in sight), again after a zoom; the engine's document,
+// the staging file and the data are not touched. A click on a link opens its target as Ctrl+G
+// would, as one step of the history; hovering shows the pointer hand and where it leads. A
+// reference whose target is not at hand (a law outside the library, an article not found) stays
+// plain text with a tooltip that says so.
+class ReferenceLinks : public QObject {
+ public:
+  struct Link {
+    int begin = 0;  // the view's character positions: [begin, end)
+    int end = 0;
+    datasets::ReferenceTarget target;
+    int code = -1;    // the code of the list of codes to open, -1 when nothing opens
+    std::string key;  // the topic to open in it
+    QString written;  // the words as the text has them
+    mutable std::optional<QString> toolTip;
+    bool Followed() const { return code >= 0; }
+  };
+
+  ReferenceLinks(ReadingSession& session, ReadingCommands& commands, vcl::TRichEdit* view);
+  ~ReferenceLinks() override;
+
+  // The library the references resolve in: the data folder (ending in '/') and its codes, in
+  // the order of the list of codes. Made once per folder: the resolver keeps each code's
+  // articles once read.
+  void SetLibrary(const std::string& dataFolder, const std::vector<datasets::CodeEntry>& codes);
+
+  // The references of the text shown, in text order.
+  const std::vector<Link>& Links() const { return links_; }
+  // The reference under a point of the view's viewport; nullptr when there is none.
+  const Link* LinkAt(const QPoint& viewportPoint) const;
+  QString ToolTip(const Link& link) const;
+  // Opens where `link` leads as Ctrl+G opens an article; false when it leads nowhere.
+  bool Follow(const Link& link);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Rendered();
+  void Find(const std::string& text);
+  void Mark();
+  void SetHand(bool hand);
+
+  ReadingSession& session_;
+  ReadingCommands& commands_;
+  vcl::TRichEdit* view_;
+  std::string folder_;
+  std::unique_ptr<datasets::ReferenceResolver> resolver_;
+  // What the links were found in: the code and the text; a render of the same text (a zoom)
+  // only lays them again.
+  int foundCode_ = -1;
+  std::string foundText_;
+  std::vector<Link> links_;
+  int hovered_ = -1;  // the link under the mouse
+  bool hand_ = false;
+  QCursor normalCursor_;
+  std::optional<QPoint> pressedAt_;
+};
+
+}  // namespace qv::reader

@@ -1,0 +1,248 @@
+// The references of the bundled library's texts as links, on the real main window.
+
+#include "reference_links.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ansi.h"
+#include "catalogue.h"
+#include "combo_box.h"
+#include "find_dialog.h"
+#include "library.h"
+#include "main_probe.h"
+#include "main_window.h"
+#include "rich_edit.h"
+#include "status.h"
+#include "temp_dir.h"
+
+// Failures show the text, not its bytes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+
+namespace qv::reader {
+namespace {
+
+using Link = ReferenceLinks::Link;
+using test_data::Choose;
+
+class ReferenceLinksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    codes = datasets::LoadCatalogueFromFolder(std::string(QV_BIN_DIR) + "/dados/");
+    if (codes.empty()) GTEST_SKIP() << "the bundled library is not built";
+    formStatus = new TformStatus();
+    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
+  }
+  void TearDown() override {
+    window.reset();
+    delete formStatus;
+    formStatus = nullptr;
+    QApplication::processEvents();
+  }
+
+  int CodeOf(const std::string& base) const {
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      if (codes[i].baseName == base) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  // Opens an article of a code of the library as Ctrl+G does.
+  void OpenArticle(const std::string& base, const QString& article) {
+    const int code = CodeOf(base);
+    ASSERT_GE(code, 0) << base;
+    Choose(window->comboCodigos, code);
+    ASSERT_EQ(window->GoToArticle(article), QString());
+    window->Texto->Render();
+  }
+  ReferenceLinks& Links() const { return TformLeisProbe::Links(*window); }
+  // The link whose words hold `words`; nullptr when there is none.
+  const Link* LinkWith(const QString& words) const {
+    for (const Link& link : Links().Links()) {
+      if (link.written.contains(words)) return &link;
+    }
+    return nullptr;
+  }
+  QString Title() const {
+    return QString::fromStdString(platform::Utf8From1252(window->Session().TopicTitle(window->CurrentKey())));
+  }
+  // A point of the viewport over the middle of one of the link's characters, the view scrolled
+  // to it.
+  QPoint PointOn(const Link& link) const {
+    vcl::TRichEdit* view = window->Texto;
+    QTextCursor cursor(view->document());
+    cursor.setPosition(link.begin + 2);
+    view->setTextCursor(cursor);
+    view->ensureCursorVisible();
+    const QRect left = view->cursorRect(cursor);
+    cursor.setPosition(link.begin + 3);
+    const QRect right = view->cursorRect(cursor);
+    return QPoint((left.left() + right.left()) / 2, left.center().y());
+  }
+  void Click(const Link& link) {
+    const QPoint at = PointOn(link);
+    ASSERT_EQ(Links().LinkAt(at), &link);
+    const std::string before = window->CurrentKey();
+    const int code = window->CurrentCode();
+    QTest::mouseClick(window->Texto->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentKey() != before || window->CurrentCode() != code; }));
+  }
+  void Hover(const QPoint& at) {
+    QWidget* viewport = window->Texto->viewport();
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  void AltLeft() {
+    if (!window->isActiveWindow()) {
+      window->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+    QTest::keyClick(window->Texto, Qt::Key_Left, Qt::AltModifier);
+  }
+  QTextCharFormat FormatAt(int position) const {
+    window->Texto->Render();
+    QTextCursor cursor(window->Texto->document());
+    cursor.setPosition(position + 1);  // the format of the character before the cursor
+    return cursor.charFormat();
+  }
+
+  std::vector<datasets::CodeEntry> codes;
+  test::TempDir temp;
+  std::unique_ptr<TformLeis> window;
+};
+
+TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfTheSameCodeAndAltLeftReturns) {
+  OpenArticle("cp", QStringLiteral("57"));
+  const std::string art57 = window->CurrentKey();
+  const Link* link = LinkWith(QStringLiteral("art. 47 deste Código"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->written, QStringLiteral("inciso III do art. 47 deste Código"));
+  EXPECT_TRUE(FormatAt(link->begin).fontUnderline());
+  EXPECT_TRUE(FormatAt(link->end - 1).fontUnderline());
+  EXPECT_FALSE(FormatAt(link->end).fontUnderline());
+  EXPECT_TRUE(Links().ToolTip(*link).startsWith(
+      QStringLiteral("Código Penal, Art. 47 — As penas de interdição temporária de direitos são")))
+      << Links().ToolTip(*link).toStdString();
+
+  // Hovering shows the hand and, asked, the tooltip.
+  const QPoint at = PointOn(*link);
+  Hover(at);
+  EXPECT_EQ(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  QHelpEvent help(QEvent::ToolTip, at, window->Texto->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(window->Texto->viewport(), &help);
+  EXPECT_EQ(QToolTip::text(), Links().ToolTip(*link));
+  QToolTip::hideText();
+
+  Click(*link);
+  EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 47"))) << Title().toStdString();
+  EXPECT_NE(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  AltLeft();
+  EXPECT_EQ(window->CurrentKey(), art57);
+}
+
+TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfAnotherCodeAndAltLeftReturns) {
+  OpenArticle("cpp", QStringLiteral("555"));
+  const std::string art555 = window->CurrentKey();
+  const Link* link = LinkWith(QStringLiteral("art. 27 do Código Penal"));
+  ASSERT_NE(link, nullptr);
+  Click(*link);
+  EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
+  EXPECT_EQ(window->comboCodigos->currentIndex(), CodeOf("cp"));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title().toStdString();
+  AltLeft();
+  EXPECT_EQ(window->CurrentCode(), CodeOf("cpp"));
+  EXPECT_EQ(window->CurrentKey(), art555);
+  // Forward again is the same step.
+  QTest::keyClick(window->Texto, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title().toStdString();
+}
+
+TEST_F(ReferenceLinksTest, AnArticleOfALawOutsideTheLibraryIsPlainTextThatSaysSo) {
+  OpenArticle("lgpd", QStringLiteral("52"));
+  const Link* link = LinkWith(QStringLiteral("Lei nº 7.347"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_FALSE(link->Followed());
+  EXPECT_FALSE(FormatAt(link->begin + 1).fontUnderline());
+  EXPECT_EQ(Links().ToolTip(*link), QStringLiteral("Lei nº 7.347/1985 — não está na biblioteca"));
+
+  const QPoint at = PointOn(*link);
+  Hover(at);
+  EXPECT_NE(window->Texto->viewport()->cursor().shape(), Qt::PointingHandCursor);
+  const std::string shown = window->CurrentKey();
+  QTest::mouseClick(window->Texto->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(window->CurrentKey(), shown);
+}
+
+// A search's green hit over a link stays green and the link stays a link, through a zoom and a
+// print; copying with the reference gives the words alone.
+TEST_F(ReferenceLinksTest, LinksUnderHitsZoomPrintAndCopy) {
+  const int cp = CodeOf("cp");
+  ASSERT_GE(cp, 0);
+  Choose(window->comboCodigos, cp);
+  window->buttonProcurar->click();
+  window->FindDialog->SetFindText(QStringLiteral("inciso"));
+  window->FindDialog->FindButton()->click();
+  ASSERT_TRUE(window->SearchMode());
+  vcl::ComboBox* results = window->TopicCombos()[0];
+  int entry = -1;
+  for (int n = 0; n < results->count() && entry < 0; ++n) {
+    const QString title = results->itemText(n);
+    if (title == QStringLiteral("Art. 57") || title.startsWith(QStringLiteral("Art. 57 "))) entry = n;
+  }
+  ASSERT_GE(entry, 0);
+  Choose(results, entry);
+  window->Texto->Render();
+  const Link* link = LinkWith(QStringLiteral("art. 47 deste Código"));
+  ASSERT_NE(link, nullptr);
+  ASSERT_FALSE(window->HitPositions().empty());
+  const int hit = link->begin;  // "inciso" opens the link
+  ASSERT_NE(std::find(window->HitPositions().begin(), window->HitPositions().end(), hit), window->HitPositions().end());
+  const QTextCharFormat plain = FormatAt(link->end + 2);
+  const QTextCharFormat marked = FormatAt(hit);
+  EXPECT_TRUE(marked.fontUnderline());
+  EXPECT_NE(marked.foreground(), plain.foreground());                     // the hit's own colour
+  EXPECT_EQ(FormatAt(link->begin + 8).foreground(), plain.foreground());  // the link keeps the text's
+
+  const double size = marked.fontPointSize();
+  window->ZoomIn();
+  ASSERT_NE(LinkWith(QStringLiteral("art. 47 deste Código")), nullptr);
+  link = LinkWith(QStringLiteral("art. 47 deste Código"));
+  EXPECT_GT(FormatAt(hit).fontPointSize(), size);
+  EXPECT_TRUE(FormatAt(hit).fontUnderline());
+  EXPECT_EQ(FormatAt(hit).foreground(), marked.foreground());
+  EXPECT_TRUE(FormatAt(link->end - 1).fontUnderline());
+
+  // The print is made at the normal size and the view comes back at its own, links and all.
+  EXPECT_EQ(window->WriteTopicPdf(QString::fromStdString(temp.Path() + "art57.pdf")), QString());
+  EXPECT_EQ(window->ZoomPercent(), 110);
+  EXPECT_TRUE(FormatAt(link->end - 1).fontUnderline());
+  EXPECT_EQ(Links().LinkAt(PointOn(*link)), link);
+
+  QTextCursor selection(window->Texto->document());
+  selection.setPosition(link->begin);
+  selection.setPosition(link->end, QTextCursor::KeepAnchor);
+  window->Texto->setTextCursor(selection);
+  window->CopyWithReference();
+  EXPECT_EQ(QApplication::clipboard()->text(), link->written + QStringLiteral("\n(Código Penal, ") + Title() + ")");
+}
+
+}  // namespace
+}  // namespace qv::reader
