@@ -143,9 +143,9 @@ TEST_F(WindowLayoutTest, LongNamesUseTheRoom) {
       "C\xF3"
       "digo de Defesa do Consumidor e de todas as leis que o alteraram desde 1990";
   Open(Codes(longName));
+  ASSERT_TRUE(ResizeTo(QSize(633, 600)));
   EXPECT_EQ(window->comboCodigos->width(), 203);
-  const QString narrow = window->labelTitulo->text();
-  EXPECT_TRUE(narrow.endsWith(QStringLiteral("…")));
+  EXPECT_TRUE(window->labelTitulo->text().endsWith(QStringLiteral("…")));
 
   ASSERT_TRUE(ResizeTo(QSize(1400, 600)));
   EXPECT_GT(window->comboCodigos->width(), 203);
@@ -153,8 +153,8 @@ TEST_F(WindowLayoutTest, LongNamesUseTheRoom) {
   EXPECT_EQ(window->labelTitulo->text(), window->TitleLine());  // now whole
   EXPECT_LE(window->labelTitulo->geometry().right(), window->ImageLogo2->x());
 
-  ASSERT_TRUE(ResizeTo(QSize(700, 600)));
-  EXPECT_LE(window->comboCodigos->geometry().right(), window->buttonProcurar->x() - 6);
+  ASSERT_TRUE(ResizeTo(QSize(633, 600)));
+  EXPECT_EQ(window->comboCodigos->width(), 203);
   EXPECT_TRUE(window->labelTitulo->text().endsWith(QStringLiteral("…")));
   EXPECT_LE(window->labelTitulo->geometry().right(), window->ImageLogo2->x());
 }
