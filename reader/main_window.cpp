@@ -32,6 +32,7 @@
 #ifdef QV_HAS_NOTES
 #include "notes_room.h"
 #endif
+#include "window_layout.h"
 #include "application.h"
 #include "combo_box.h"
 #include "find_dialog.h"
@@ -73,7 +74,7 @@ QLabel* Logo(QWidget* parent, const QString& asset, int left, int top, int width
 
 TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader loadCatalogue, std::string dataDir)
     : vcl::Form(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                             Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       session_(std::move(tempDir)),
       loadCatalogue(std::move(loadCatalogue)),
       programDir(std::move(appDir)),
@@ -95,6 +96,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
     FormCanResize(sender, width, height, resize);
   };
   FormCreate(this);
+  layout_ = new WindowLayout(*this, selector_->Lists());
 }
 
 TformLeis::~TformLeis() { FormDestroy(this); }

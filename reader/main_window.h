@@ -44,6 +44,7 @@ class TformIrPara;
 class TopicExport;
 class TopicSelector;
 class TopicView;
+class WindowLayout;
 
 // The main window: the list of codes and the buttons at the bottom, the cascading topic lists
 // at the top and the view of the current topic in between. It builds the design and hands each
@@ -197,6 +198,7 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<ReadingCommands> commands_;
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;
+  WindowLayout* layout_ = nullptr;  // owned by the window
 #ifdef QV_HAS_NOTES
   std::unique_ptr<NotesRoom> notes_;
 #endif

@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);
+  qv::vcl::InstallQtTranslations();  // without them Qt's own words stay in English
   std::vector<std::string> arguments;
   for (const QString& argument : QCoreApplication::arguments().mid(1)) {
     arguments.push_back(QFile::encodeName(argument).toStdString());

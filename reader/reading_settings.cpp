@@ -20,6 +20,7 @@ const QString kZoom = QStringLiteral("leitura/zoom");
 const QString kHideNotes = QStringLiteral("leitura/ocultarNotas");
 const QString kPosition = QStringLiteral("janela/posicao");
 const QString kSize = QStringLiteral("janela/tamanho");
+const QString kMaximized = QStringLiteral("janela/maximizada");
 
 std::optional<std::pair<int, int>> IntPair(const QSettings& settings, const QString& name) {
   const QStringList parts = settings.value(name).toStringList();
@@ -59,6 +60,7 @@ ReadingPlace LoadReadingPlace(const QSettings& settings) {
   if (const auto size = IntPair(settings, kSize); size && size->first > 0 && size->second > 0) {
     place.size = QSize(size->first, size->second);
   }
+  place.maximized = settings.value(kMaximized, false).toBool();
   return place;
 }
 
@@ -74,6 +76,7 @@ void SaveReadingPlace(QSettings& settings, const ReadingPlace& place) {
   if (place.size) {
     settings.setValue(kSize, QStringList{QString::number(place.size->width()), QString::number(place.size->height())});
   }
+  settings.setValue(kMaximized, place.maximized);
   settings.sync();
 }
 

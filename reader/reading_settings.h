@@ -19,7 +19,8 @@ struct ReadingPlace {
   int zoom = 100;
   bool hideNotes = false;          // amendment notes left out of the text
   std::optional<QPoint> position;  // top-left corner of the window's frame
-  std::optional<QSize> size;       // the window's inner size
+  std::optional<QSize> size;       // the window's inner size (when maximised, the one it goes back to)
+  bool maximized = false;
 };
 
 // Whatever the settings hold, what comes back is usable: a zoom out of range is brought within

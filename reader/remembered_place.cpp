@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 #include "main_window.h"
 #include "reading_commands.h"
@@ -51,8 +52,16 @@ void RememberedPlace::RememberPlace() {
   place.key = QString::fromStdString(session_.CurrentKey());
   place.zoom = view_.Zoom();
   place.hideNotes = session_.HideNotes();
-  place.position = window_.frameGeometry().topLeft();
-  place.size = window_.size();
+  place.maximized = window_.isMaximized();
+  if (place.maximized) {
+    // The size and corner it goes back to.
+    const QRect normal = window_.normalGeometry();
+    place.position = normal.topLeft() - (window_.geometry().topLeft() - window_.frameGeometry().topLeft());
+    place.size = normal.size();
+  } else {
+    place.position = window_.frameGeometry().topLeft();
+    place.size = window_.size();
+  }
   SaveReadingPlace(*settings, place);
 }
 
@@ -61,16 +70,32 @@ bool RememberedPlace::RestorePosition() {
   const std::unique_ptr<QSettings> settings = window_.OpenSettings();
   if (settings == nullptr) return false;
   const ReadingPlace place = LoadReadingPlace(*settings);
-  if (!place.position) return false;
-  // The window's size is fixed by its design; only a larger one is kept.
-  const QSize client = place.size.value_or(window_.size())
-                           .expandedTo(QSize(TformLeis::kDesignClientWidth, TformLeis::kDesignClientHeight));
+  const bool restored = place.position && RestoreGeometry(*place.position, place.size);
+  if (place.maximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+  return restored;
+}
+
+bool RememberedPlace::RestoreGeometry(QPoint position, std::optional<QSize> size) {
+  // The design is the least size.
+  QSize client =
+      size.value_or(window_.size()).expandedTo(QSize(TformLeis::kDesignClientWidth, TformLeis::kDesignClientHeight));
+  const QSize extra = window_.FrameExtra();
   QList<QRect> screens;
   for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
-  const QRect frame(*place.position, client + window_.FrameExtra());
-  if (!ReachableOnScreens(frame, screens)) return false;
+  if (!ReachableOnScreens(QRect(position, client + extra), screens)) return false;
+  // Within the screen it is reached on: no larger than its free area, and wholly on it where
+  // it fits.
+  const QRect titleBar(position, QSize(client.width() + extra.width(), extra.height() > 0 ? extra.height() : 24));
+  const auto area = std::max_element(screens.begin(), screens.end(), [&](const QRect& a, const QRect& b) {
+    return titleBar.intersected(a).width() < titleBar.intersected(b).width();
+  });
+  client = client.boundedTo(area->size() - extra)
+               .expandedTo(QSize(TformLeis::kDesignClientWidth, TformLeis::kDesignClientHeight));
+  const QSize outer = client + extra;
+  position.setX(std::max(area->left(), std::min(position.x(), area->right() + 1 - outer.width())));
+  position.setY(std::max(area->top(), std::min(position.y(), area->bottom() + 1 - outer.height())));
   if (client != window_.size()) window_.SetClientSize(client.width(), client.height());
-  window_.move(*place.position);
+  window_.move(position);
   positionRestored_ = true;
   return true;
 }

@@ -2,7 +2,10 @@
 
 #include <QSettings>
 #include <functional>
+#include <QPoint>
+#include <QSize>
 #include <memory>
+#include <optional>
 
 namespace qv::reader {
 
@@ -16,7 +19,8 @@ using SettingsOpener = std::function<std::unique_ptr<QSettings>()>;
 // The person's settings in the platform's usual place.
 std::unique_ptr<QSettings> UserSettings();
 
-// Where the person left off: the code, the topic and the zoom, and the window's corner and size,
+// Where the person left off: the code, the topic and the zoom, and the window's corner, size and
+// whether it was maximised,
 // taken back at the first activation and kept when the window goes.
 class RememberedPlace {
  public:
@@ -27,12 +31,15 @@ class RememberedPlace {
   void RestorePlace();
   // Keeps the place, once it was taken back (a run that never opened a code keeps nothing).
   void RememberPlace();
-  // Puts the window at its remembered corner, at its remembered size when that is larger than
-  // the design; false when there is none, or when it would be out of reach on today's screens.
+  // Puts the window at its remembered corner, at its remembered size (no smaller than the design,
+  // no larger than the screen's free area, moved onto it where it fits), and maximises it when it
+  // was; false when there is no corner, or when it would be out of reach on today's screens.
   bool RestorePosition();
   bool PositionRestored() const { return positionRestored_; }
 
  private:
+  bool RestoreGeometry(QPoint position, std::optional<QSize> size);
+
   TformLeis& window_;
   ReadingSession& session_;
   ReadingCommands& commands_;

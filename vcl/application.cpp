@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMetaObject>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <QTranslator>
 #include <QWidget>
 
 #ifdef Q_OS_UNIX
@@ -18,6 +20,18 @@
 namespace qv::vcl {
 
 void SetTitle(const QString& title) { QGuiApplication::setApplicationDisplayName(title); }
+
+QTranslator* InstallQtTranslations() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (app == nullptr) return nullptr;
+  auto* translator = new QTranslator(app);
+  if (!translator->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+      !QCoreApplication::installTranslator(translator)) {
+    delete translator;
+    return nullptr;
+  }
+  return translator;
+}
 
 void ProcessMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 

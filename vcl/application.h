@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QTranslator;
 class QWidget;
 
 // The application object's services that the windows rely on.
@@ -9,6 +10,11 @@ namespace qv::vcl {
 
 // The name the task bar shows for the application.
 void SetTitle(const QString& title);
+
+// Installs Qt's own translations for Brazilian Portuguese (its menus, dialogs and key names),
+// whatever the system's language; the translator, owned by the application, or null when the
+// machine has none (Qt's words stay in English then). Needs the application object.
+QTranslator* InstallQtTranslations();
 
 // Runs the events that are waiting now, then returns.
 void ProcessMessages();

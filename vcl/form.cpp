@@ -10,8 +10,19 @@ namespace qv::vcl {
 Form::Form(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
 
 void Form::SetClientSize(int width, int height) {
-  setFixedSize(width, height);
+  if (sizable_) {
+    resize(width, height);
+  } else {
+    setFixedSize(width, height);
+  }
   AlignChildren(this);
+}
+
+void Form::SetSizable(QSize minimumClient) {
+  sizable_ = true;
+  setMinimumSize(minimumClient);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 }
 
 bool Form::SetOuterSize(int width, int height) {

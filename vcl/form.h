@@ -6,8 +6,9 @@
 
 namespace qv::vcl {
 
-// A top-level window with a fixed frame (the user cannot resize it by dragging) and the form
-// events that the windows handle: activation and the request to change size.
+// A top-level window with a fixed frame (the user cannot resize it by dragging), or a sizable one
+// with a least size, and the form events that the windows handle: activation and the request to
+// change size.
 class Form : public QWidget {
   Q_OBJECT
 
@@ -20,8 +21,12 @@ class Form : public QWidget {
   // included); setting `resize` to false refuses the change.
   std::function<void(QObject* sender, int& width, int& height, bool& resize)> OnCanResize;
 
-  // Size of the inner area, fixed at this value until the next change.
+  // Size of the inner area: fixed at this value until the next change, or on a sizable form,
+  // its present size.
   void SetClientSize(int width, int height);
+  // From now on the user may resize and maximise the window, down to this inner size.
+  void SetSizable(QSize minimumClient);
+  bool Sizable() const { return sizable_; }
   QSize ClientSize() const { return size(); }
 
   // The window's size with its frame and title bar, as far as the window system has told us.
@@ -35,6 +40,9 @@ class Form : public QWidget {
  protected:
   bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool sizable_ = false;
 };
 
 }  // namespace qv::vcl

@@ -28,10 +28,11 @@ void DrawBevel(QPainter& painter, QRect& rect, Bevel bevel, int width, const QPa
   }
 }
 
-// Watches the parent's size for AnchorTopRight.
+// Watches the parent's size for AnchorTopRight (moving the control) and AnchorLeftAndRight
+// (stretching it).
 class RightAnchor : public QObject {
  public:
-  explicit RightAnchor(QWidget* control) : QObject(control), control_(control) {
+  RightAnchor(QWidget* control, bool stretch) : QObject(control), control_(control), stretch_(stretch) {
     QWidget* parent = control->parentWidget();
     gap_ = parent->width() - control->geometry().right() - 1;
     parent->installEventFilter(this);
@@ -40,13 +41,19 @@ class RightAnchor : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize && watched == control_->parentWidget()) {
-      control_->move(control_->parentWidget()->width() - gap_ - control_->width(), control_->y());
+      const int right = control_->parentWidget()->width() - gap_;
+      if (stretch_) {
+        control_->resize(std::max(0, right - control_->x()), control_->height());
+      } else {
+        control_->move(right - control_->width(), control_->y());
+      }
     }
     return false;
   }
 
  private:
   QWidget* control_;
+  bool stretch_;
   int gap_;
 };
 
@@ -145,7 +152,11 @@ void AlignChildren(QWidget* parent) {
 }
 
 void AnchorTopRight(QWidget* control) {
-  if (control->parentWidget() != nullptr) new RightAnchor(control);
+  if (control->parentWidget() != nullptr) new RightAnchor(control, false);
+}
+
+void AnchorLeftAndRight(QWidget* control) {
+  if (control->parentWidget() != nullptr) new RightAnchor(control, true);
 }
 
 }  // namespace qv::vcl

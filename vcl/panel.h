@@ -54,4 +54,8 @@ void AlignChildren(QWidget* parent);
 // width changes (its distance from the top never changes).
 void AnchorTopRight(QWidget* control);
 
+// Keeps `control` at its present distances from both side edges of its parent, so that it
+// widens and narrows with it.
+void AnchorLeftAndRight(QWidget* control);
+
 }  // namespace qv::vcl

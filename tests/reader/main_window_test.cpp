@@ -61,10 +61,11 @@ class MainWindowTest : public ::testing::Test {
 TEST_F(MainWindowTest, WindowDesign) {
   EXPECT_EQ(window->windowTitle(), "Quorvela");
   EXPECT_EQ(window->size(), QSize(633, 413));
-  // Fixed frame: the user cannot change the size by dragging.
-  EXPECT_EQ(window->minimumSize(), window->maximumSize());
+  // The design is the least size; the user may make it larger and maximise it.
+  EXPECT_EQ(window->minimumSize(), QSize(633, 413));
+  EXPECT_EQ(window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   const Qt::WindowFlags flags = window->windowFlags();
-  EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(flags.testFlag(Qt::WindowMaximizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
   EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));

@@ -64,5 +64,26 @@ TEST(Panel, ATopRightAnchoredControlKeepsItsDistanceToTheRightEdge) {
   EXPECT_EQ(button->geometry(), QRect(619, 7, 75, 21));
 }
 
+// Both side distances kept: the control widens and narrows with its parent, never below nothing.
+TEST(Panel, ALeftAndRightAnchoredControlWidensWithItsParent) {
+  QWidget parent;
+  parent.resize(633, 94);
+  auto* list = new QWidget(&parent);
+  list->setGeometry(184, 47, 387, 21);
+  AnchorLeftAndRight(list);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  const struct {
+    int width;
+    QRect expected;
+  } cases[] = {{1200, {184, 47, 954, 21}}, {633, {184, 47, 387, 21}}, {200, {184, 47, 0, 21}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    parent.resize(c.width, 94);
+    QApplication::processEvents();
+    EXPECT_EQ(list->geometry(), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace qv::vcl
