@@ -20,6 +20,7 @@
 #include "creditos.h"
 #include "design.h"
 #include "ir_para.h"
+#include "library_update_window.h"
 #include "reading_commands.h"
 #include "search_flow.h"
 #include "topic_export.h"
@@ -76,6 +77,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   commands_ = std::make_unique<ReadingCommands>(*this, session_, *selector_, *view_);
   export_ = std::make_unique<TopicExport>(*this, session_, *view_);
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
+  update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -84,7 +86,10 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   FormCreate(this);
 }
 
-TformLeis::~TformLeis() { FormDestroy(this); }
+TformLeis::~TformLeis() {
+  update_.reset();  // its worker ends before the window goes
+  FormDestroy(this);
+}
 
 void TformLeis::CreateDesign() {
   setWindowTitle(QStringLiteral("Quorvela"));
@@ -383,6 +388,7 @@ void TformLeis::CreateReadingActions() {
   readingActions.pdf = action(QStringLiteral("&Salvar como PDF…"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
                               [this] { SaveTopicAsPdf(); });
   readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
+  update_->CreateActions(readingActions);
 
   Texto->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
@@ -417,6 +423,9 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
   menu->addSeparator();
   menu->addAction(readingActions.imprimir);
   menu->addAction(readingActions.pdf);
+  menu->addSeparator();
+  menu->addAction(readingActions.atualizar);
+  menu->addAction(readingActions.adicionar);
   menu->addSeparator();
   menu->addAction(readingActions.atalhos);
   menu->exec(Texto->mapToGlobal(at));

@@ -34,6 +34,7 @@ namespace qv::reader {
 // Reads the catalogue of a data folder (ending in '/').
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
+class LibraryUpdate;
 class ReadingCommands;
 class SearchFlow;
 class TformIrPara;
@@ -147,6 +148,8 @@ class TformLeis : public vcl::Form {
   TformIrPara* IrPara() const { return irPara; }
   TformAtalhos* AtalhosWindow() const { return atalhos; }
   QAction* ActionPdf() const { return readingActions.pdf; }
+  // The room that updates the library (F5) and adds laws.
+  LibraryUpdate& Library() const { return *update_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -172,6 +175,7 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<ReadingCommands> commands_;
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;
+  std::unique_ptr<LibraryUpdate> update_;
 
   QString titleLine;
   TformIrPara* irPara = nullptr;

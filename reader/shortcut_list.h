@@ -22,6 +22,8 @@ struct ReadingActions {
   QAction* imprimir = nullptr;
   QAction* pdf = nullptr;
   QAction* atalhos = nullptr;
+  QAction* atualizar = nullptr;  // the library's own: F5 and "Adicionar lei…"
+  QAction* adicionar = nullptr;
 };
 
 // Every key of the main window with its command, the lists' and the buttons' own keys included;
