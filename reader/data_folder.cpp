@@ -25,7 +25,8 @@ std::string ChooseDataFolder(const std::string& appDir, const std::optional<std:
                              const std::optional<std::string>& environment, const std::string& personal) {
   if (commandLine && !commandLine->empty()) return WithSlash(*commandLine);
   if (environment && !environment->empty()) return WithSlash(*environment);
-  if (!personal.empty() && platform::os::KindOf(WithSlash(personal) + "Codigos.ini") == platform::os::EntryKind::kRegularFile) {
+  if (!personal.empty() &&
+      platform::os::KindOf(WithSlash(personal) + "Codigos.ini") == platform::os::EntryKind::kRegularFile) {
     return WithSlash(personal);
   }
   const std::string beside = appDir + "dados/";

@@ -17,15 +17,15 @@
 #include <algorithm>
 
 #include "ansi.h"
+#include "combo_box.h"
 #include "files.h"
 #include "law_page.h"
 #include "main_window.h"
+#include "message_box.h"
+#include "os.h"
 #include "reading_commands.h"
 #include "reading_session.h"
 #include "shortcut_list.h"
-#include "combo_box.h"
-#include "message_box.h"
-#include "os.h"
 
 namespace qv::reader {
 
@@ -229,7 +229,7 @@ void LibraryUpdate::CreateActions(ReadingActions& actions) {
 
 std::string LibraryUpdate::WorkFolder() {
   const std::string reading = session_.DataDir();
-  if (FolderWritable(reading)) return reading;
+  if (CanWrite(reading)) return reading;
   // An installed library: the person's own copy, made on the first update.
   const std::string own = personalFolder;
   if (own.empty()) {
@@ -343,8 +343,7 @@ bool LibraryUpdate::OpenArticle(const std::vector<std::string>& codeBases, const
 }
 
 void LibraryUpdate::Reload(const std::string& folder, const std::string& openBase) {
-  const std::string shownBase =
-      session_.CodeCount() > 0 ? session_.CodeFiles()[session_.CurrentCode()] : std::string();
+  const std::string shownBase = session_.CodeCount() > 0 ? session_.CodeFiles()[session_.CurrentCode()] : std::string();
   const std::string shownKey = session_.CurrentKey();
   session_.SetFolders(session_.AppDir(), folder);
   const std::vector<datasets::CodeEntry> entries = loadCatalogue_(folder);
@@ -400,8 +399,8 @@ void LibraryUpdate::StartAdd(const QString& address, const QString& name) {
   options.mirrorRoot = datasets::MirrorRoot("");
   options.cancel = &cancel_;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  const std::string recovery = datasets::RecoverFolder(folder);
-  static_cast<void>(recovery);  // a folder that cannot be recovered refuses the addition itself
+  // A folder that cannot be put right refuses the addition with its own reason.
+  datasets::RecoverFolder(folder);
   worker_ = std::thread([this, folder, request, options] {
     const datasets::AddResult result = datasets::AddLaw(folder, request, options);
     QMetaObject::invokeMethod(

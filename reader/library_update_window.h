@@ -116,6 +116,7 @@ class LibraryUpdate {
   std::function<std::optional<std::pair<QString, QString>>()> AskLaw;
   std::function<void(const QString& message)> ShowError;
   std::string personalFolder;
+  std::function<bool(const std::string& folder)> CanWrite = &FolderWritable;
 
  private:
   // The folder the update or the addition works in, the library copied there first when the

@@ -19,9 +19,9 @@ QString WithoutAccessMark(QString caption) {
 std::vector<Shortcut> MainWindowShortcuts(const ReadingActions& actions, const QString& creditsCaption,
                                           const QString& exitCaption) {
   std::vector<Shortcut> list;
-  for (QAction* action : {actions.irPara, actions.voltar, actions.avancar, actions.aumentar, actions.reduzir,
-                          actions.normal, actions.copiar, actions.imprimir, actions.pdf, actions.atalhos, actions.atualizar,
-                          actions.adicionar}) {
+  for (QAction* action :
+       {actions.irPara, actions.voltar, actions.avancar, actions.aumentar, actions.reduzir, actions.normal,
+        actions.copiar, actions.imprimir, actions.pdf, actions.atalhos, actions.atualizar, actions.adicionar}) {
     if (action == nullptr) continue;
     Shortcut shortcut{action->shortcuts(), WithoutAccessMark(action->text()), {}};
     if (action == actions.voltar) shortcut.other = QStringLiteral("botão Voltar do mouse");

@@ -2,6 +2,8 @@
 // report lists the articles and opens them, the code on screen is opened again, and a cancel or
 // a failure leaves the codes byte for byte.
 
+#include "library_update.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,10 +18,9 @@
 #include <memory>
 #include <string>
 
+#include "data_folder.h"
 #include "files.h"
 #include "http_test_server.h"
-#include "library_update.h"
-#include "data_folder.h"
 #include "library_update_window.h"
 #include "main_window.h"
 #include "os.h"
@@ -214,11 +215,11 @@ TEST_F(LibraryUpdateTest, CancelLeavesTheCodesWhole) {
 
   QAction* f5 = ActionNamed(*window, QStringLiteral("Atuali&zar biblioteca…"));
   ASSERT_NE(f5, nullptr);
+  const std::size_t asked = server.Requests().size();
   f5->trigger();
   ASSERT_TRUE(Library().Running());
   // The main window stays usable meanwhile.
   EXPECT_EQ(window->GoToArticle(QStringLiteral("3")), "");
-  const std::size_t asked = server.Requests().size();
   ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > asked; }, kLimitMs));
   QTest::mouseClick(Library().Window()->buttonCancelar, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
@@ -260,12 +261,12 @@ TEST_F(LibraryUpdateTest, AnAdditionThatFailsSaysWhyAndWritesNothing) {
 // An installed library cannot be written: the first update copies it into the person's folder,
 // which is read from then on, and the library stays as it was.
 TEST_F(LibraryUpdateTest, AReadOnlyLibraryIsCopiedIntoThePersonsFolder) {
+  // Where permissions do not bind (a superuser), the folder is taken for one that cannot be
+  // written.
   ASSERT_EQ(::chmod(folder().c_str(), 0555), 0);
-  if (FolderWritable(folder())) {
-    ::chmod(folder().c_str(), 0755);
-    GTEST_SKIP() << "permissions do not bind here";
-  }
+  const bool bound = !FolderWritable(folder());
   Open();
+  if (!bound) Library().CanWrite = [this](const std::string& path) { return path != folder(); };
   const Snapshot before = Take(folder());
   server.ServeBytes(kPath, Page("99.999", 40, true));
   const bool ran = RunUpdate();
