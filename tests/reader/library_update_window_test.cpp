@@ -2,7 +2,7 @@
 // report lists the articles and opens them, the code on screen is opened again, and a cancel or
 // a failure leaves the codes byte for byte.
 
-#include "library_update.h"
+#include "library_update_window.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,10 +18,12 @@
 #include <memory>
 #include <string>
 
+#include "combo_box.h"
 #include "data_folder.h"
 #include "files.h"
 #include "http_test_server.h"
-#include "library_update_window.h"
+#include "law_page.h"
+#include "library_update.h"
 #include "main_window.h"
 #include "os.h"
 #include "rich_edit.h"
