@@ -193,6 +193,8 @@ TEST_F(LibraryUpdateTest, TheReportListsTheArticlesAndOpensThem) {
 
 TEST_F(LibraryUpdateTest, AFailureIsListedAsKeptAndTheCodeStays) {
   Open();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("5")), "");
+  const std::string key = window->CurrentKey();
   const Snapshot before = Take(folder());
   server.AnswerStatus(kPath, 404);
   ASSERT_TRUE(RunUpdate());
@@ -202,7 +204,9 @@ TEST_F(LibraryUpdateTest, AFailureIsListedAsKeptAndTheCodeStays) {
       << lines[0].toStdString();
   EXPECT_TRUE(lines[0].contains(QStringLiteral("404"))) << lines[0].toStdString();
   EXPECT_EQ(Take(folder()), before);
-  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo")));
+  // The reader stays on the old code, where it was.
+  EXPECT_EQ(window->CurrentKey(), key);
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo 5")));
 }
 
 TEST_F(LibraryUpdateTest, CancelLeavesTheCodesWhole) {
