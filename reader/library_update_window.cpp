@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ansi.h"
 #include "combo_box.h"
@@ -278,9 +279,9 @@ void LibraryUpdate::StartUpdate() {
   options.mirrorRoot = datasets::MirrorRoot("");
   options.cancel = &cancel_;
   QPointer<TformAtualizacao> target = window_;
-  options.onStart = [target](const std::string& base) {
+  options.onStart = [this, target](const std::string& base) {
     QMetaObject::invokeMethod(
-        target, [target, base] { target->CodeStarted(QString::fromStdString(base)); }, Qt::QueuedConnection);
+        target, [this, base] { window_->CodeStarted(NameOfLaw(base)); }, Qt::QueuedConnection);
   };
   options.onCode = [this, target](const datasets::CodeUpdate& update) {
     QMetaObject::invokeMethod(
@@ -302,6 +303,19 @@ void LibraryUpdate::StartUpdate() {
         &window_main_, [this, run] { UpdateDone(run); }, Qt::QueuedConnection);
   });
   if (!recovery.empty()) window_->labelEstado->setText(QString::fromStdString(recovery));
+}
+
+QString LibraryUpdate::NameOfLaw(const std::string& base) const {
+  // A law in volumes has its base name before the volume's own part.
+  const int count = std::min(session_.CodeCount(), static_cast<int>(window_main_.comboCodigos->count()));
+  for (const bool exact : {true, false}) {
+    for (int code = 0; code < count; ++code) {
+      const std::string& file = session_.CodeFiles()[code];
+      if (exact ? file == base : file.starts_with(base))
+        return ShortCodeName(window_main_.comboCodigos->itemText(code));
+    }
+  }
+  return QString::fromStdString(base);
 }
 
 void LibraryUpdate::Cancel() {

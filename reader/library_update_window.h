@@ -125,6 +125,8 @@ class LibraryUpdate {
   // Reads the codes of `folder` anew and shows again the code and topic that were on screen
   // (or code `openBase` at its start).
   void Reload(const std::string& folder, const std::string& openBase = {});
+  // The short name of the law recorded as `base`, as the list of codes gives it.
+  QString NameOfLaw(const std::string& base) const;
   void UpdateDone(const datasets::UpdateRun& run);
   void AddDone(const datasets::AddResult& result);
   void Join();
