@@ -22,9 +22,13 @@ std::string InstalledDataFolder(const std::string& appDir) {
 }
 
 std::string ChooseDataFolder(const std::string& appDir, const std::optional<std::string>& commandLine,
-                             const std::optional<std::string>& environment) {
+                             const std::optional<std::string>& environment, const std::string& personal) {
   if (commandLine && !commandLine->empty()) return WithSlash(*commandLine);
   if (environment && !environment->empty()) return WithSlash(*environment);
+  if (!personal.empty() &&
+      platform::os::KindOf(WithSlash(personal) + "Codigos.ini") == platform::os::EntryKind::kRegularFile) {
+    return WithSlash(personal);
+  }
   const std::string beside = appDir + "dados/";
   if (IsFolder(beside)) return beside;
   const std::string installed = InstalledDataFolder(appDir);
@@ -70,8 +74,13 @@ std::string UsageText() {
          "  --version      mostra a versão e termina\n"
          "\n"
          "A pasta de dados é a primeira destas: a de --dados; a da variável de ambiente\n"
-         "QUORVELA_DADOS; a pasta dados/ ao lado do programa; a pasta ../share/quorvela/dados/\n"
-         "a partir da pasta do programa, onde a instalação põe os códigos que o acompanham.\n"
+         "QUORVELA_DADOS; a cópia pessoal da biblioteca (~/.local/share/quorvela/dados/ no\n"
+         "Linux), que a primeira atualização (F5) faz quando a pasta do programa não pode ser\n"
+         "gravada; a pasta dados/ ao lado do programa; a pasta ../share/quorvela/dados/ a\n"
+         "partir da pasta do programa, onde a instalação põe os códigos que o acompanham.\n"
+         "\n"
+         "A variável QUORVELA_ESPELHO busca as páginas das leis sob outra raiz (uma cópia local\n"
+         "do site) ao atualizar a biblioteca ou adicionar uma lei.\n"
          "\n"
          "Saída: 0 ao fechar a janela; 1 sem tela gráfica; 2 em erro de uso.\n";
 }

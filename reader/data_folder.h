@@ -9,13 +9,15 @@ namespace qv::reader {
 // Where the reader looks for its codes, first match wins:
 //   1. the folder given with --dados on the command line;
 //   2. the folder named by the environment variable QUORVELA_DADOS;
-//   3. appDir + "dados/", beside the program (a build folder, a copied folder);
-//   4. appDir + "../share/quorvela/dados/", where an installation puts the bundled codes.
+//   3. `personal`, the person's own copy of the library that an update made (AppDataLocation +
+//      "dados/"), when it holds a catalogue;
+//   4. appDir + "dados/", beside the program (a build folder, a copied folder);
+//   5. appDir + "../share/quorvela/dados/", where an installation puts the bundled codes.
 // A folder given by the person is taken as it is, whether it exists or not (a missing one ends
 // in the usual "no data" message); without one, the installed folder is taken only when there is
 // none beside the program. `appDir` ends in '/'; so does the result.
 std::string ChooseDataFolder(const std::string& appDir, const std::optional<std::string>& commandLine,
-                             const std::optional<std::string>& environment);
+                             const std::optional<std::string>& environment, const std::string& personal = {});
 
 // The installed data folder of a program folder, without "..": "/usr/bin/" gives
 // "/usr/share/quorvela/dados/".

@@ -23,6 +23,7 @@
 #include "design.h"
 #include "ir_para.h"
 #include "note_hiding.h"
+#include "library_update_window.h"
 #include "reading_commands.h"
 #include "reference_links.h"
 #include "search_flow.h"
@@ -90,6 +91,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   notes_ = std::make_unique<NotesRoom>(*this, session_, *commands_, NotesDatabasePath().toStdString());
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
+  update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {
@@ -99,7 +101,10 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   layout_ = new WindowLayout(*this, selector_->Lists());
 }
 
-TformLeis::~TformLeis() { FormDestroy(this); }
+TformLeis::~TformLeis() {
+  update_.reset();  // its worker ends before the window goes
+  FormDestroy(this);
+}
 
 void TformLeis::CreateDesign() {
   setWindowTitle(QStringLiteral("Quorvela"));
@@ -477,6 +482,7 @@ void TformLeis::CreateReadingActions() {
   readingActions.exportar = action(QStringLiteral("&Exportar anotações…"), {}, [this] { notes_->ExportNotes(); });
   readingActions.importar = action(QStringLiteral("I&mportar anotações…"), {}, [this] { notes_->ImportNotes(); });
 #endif
+  update_->CreateActions(readingActions);
 
   Texto->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Texto, &QWidget::customContextMenuRequested, this, &TformLeis::ShowTextMenu);
@@ -526,6 +532,9 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
     if (notesAction != nullptr) menu->addAction(notesAction);
   }
   if (readingActions.marcar != nullptr) menu->addSeparator();
+  menu->addAction(readingActions.atualizar);
+  menu->addAction(readingActions.adicionar);
+  menu->addSeparator();
   menu->addAction(readingActions.atalhos);
   menu->exec(Texto->mapToGlobal(at));
   // Their keys work whether or not there is a step that way.

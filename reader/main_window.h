@@ -37,6 +37,7 @@ using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std
 class NotesRoom;
 class AllCodesSearch;
 class NoteHiding;
+class LibraryUpdate;
 class ReadingCommands;
 class ReferenceLinks;
 class SearchFlow;
@@ -171,6 +172,8 @@ class TformLeis : public vcl::Form {
   TformAtalhos* AtalhosWindow() const { return atalhos; }
   QAction* ActionPdf() const { return readingActions.pdf; }
   const ReadingActions& Actions() const { return readingActions; }
+  // The room that updates the library (F5) and adds laws.
+  LibraryUpdate& Library() const { return *update_; }
 
  protected:
   bool event(QEvent* event) override;
@@ -199,6 +202,7 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<TopicExport> export_;
   std::unique_ptr<RememberedPlace> place_;
   WindowLayout* layout_ = nullptr;  // owned by the window
+  std::unique_ptr<LibraryUpdate> update_;
 #ifdef QV_HAS_NOTES
   std::unique_ptr<NotesRoom> notes_;
 #endif

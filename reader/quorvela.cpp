@@ -9,6 +9,7 @@
 #include "application.h"
 #include "data_folder.h"
 #include "files.h"
+#include "library_update_window.h"
 #include "startup.h"
 
 namespace {
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   options.openSettings = &qv::reader::UserSettings;
   const char* environment = std::getenv("QUORVELA_DADOS");
   options.dataDir = qv::reader::ChooseDataFolder(
-      options.appDir, command.dados, environment != nullptr ? std::optional<std::string>(environment) : std::nullopt);
+      options.appDir, command.dados, environment != nullptr ? std::optional<std::string>(environment) : std::nullopt,
+      qv::reader::PersonalDataFolder());
   return qv::reader::RunQuorvela(options);
 }

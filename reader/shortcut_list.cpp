@@ -22,7 +22,7 @@ std::vector<Shortcut> MainWindowShortcuts(const ReadingActions& actions, const Q
   for (QAction* action :
        {actions.irPara, actions.voltar, actions.avancar, actions.aumentar, actions.reduzir, actions.normal,
         actions.copiar, actions.imprimir, actions.pdf, actions.todos, actions.notas, actions.marcar,
-        actions.marcados, actions.anotar, actions.grifar, actions.atalhos}) {
+        actions.marcados, actions.anotar, actions.grifar, actions.atualizar, actions.adicionar, actions.atalhos}) {
     if (action == nullptr) continue;
     Shortcut shortcut{action->shortcuts(), WithoutAccessMark(action->text()), {}};
     if (action == actions.voltar) shortcut.other = QStringLiteral("botão Voltar do mouse");

@@ -32,6 +32,8 @@ struct ReadingActions {
   QAction* removerGrifo = nullptr;
   QAction* exportar = nullptr;
   QAction* importar = nullptr;
+  QAction* atualizar = nullptr;  // the library's own: F5 and "Adicionar lei…"
+  QAction* adicionar = nullptr;
 };
 
 // Every key of the main window with its command, the lists' and the buttons' own keys included;

@@ -19,6 +19,8 @@ struct LookupCase {
   std::optional<std::string> commandLine;  // "@" stands for the prefix
   std::optional<std::string> environment;
   std::string expected;  // relative to the prefix
+  // The person's own copy in "pessoal/dados/": 0 none, 1 with a catalogue, 2 an empty folder.
+  int personal = 0;
 };
 
 class DataFolderLookup : public testing::TestWithParam<LookupCase> {};
@@ -34,21 +36,29 @@ TEST_P(DataFolderLookup, TakesTheFirstFolderInOrder) {
   prefix.Write("bin/quorvela", "");
   if (c.beside) prefix.Write("bin/dados/Codigos.ini", "");
   if (c.installed) prefix.Write("share/quorvela/dados/Codigos.ini", "");
-  const std::string chosen = ChooseDataFolder(prefix.Path() + "bin/", InPrefix(c.commandLine, prefix.Path()),
-                                              InPrefix(c.environment, prefix.Path()));
+  if (c.personal == 1) prefix.Write("pessoal/dados/Codigos.ini", "");
+  if (c.personal == 2) prefix.Write("pessoal/dados/leiame.txt", "");
+  const std::string chosen =
+      ChooseDataFolder(prefix.Path() + "bin/", InPrefix(c.commandLine, prefix.Path()),
+                       InPrefix(c.environment, prefix.Path()), c.personal != 0 ? prefix.Path() + "pessoal/dados" : "");
   EXPECT_EQ(chosen, prefix.Path() + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DataFolderLookup,
-    testing::Values(LookupCase{"BesideTheProgram", true, true, std::nullopt, std::nullopt, "bin/dados/"},
-                    LookupCase{"Installed", false, true, std::nullopt, std::nullopt, "share/quorvela/dados/"},
-                    LookupCase{"NeitherNamesTheFolderBeside", false, false, std::nullopt, std::nullopt, "bin/dados/"},
-                    LookupCase{"CommandLine", true, true, "@meus-codigos", std::nullopt, "meus-codigos/"},
-                    LookupCase{"CommandLineThatDoesNotExist", true, true, "@nao-existe/", std::nullopt, "nao-existe/"},
-                    LookupCase{"CommandLineOverEnvironment", true, true, "@linha", "@ambiente", "linha/"},
-                    LookupCase{"Environment", true, true, std::nullopt, "@ambiente/", "ambiente/"},
-                    LookupCase{"EmptyEnvironmentIsNone", false, true, std::nullopt, "", "share/quorvela/dados/"}),
+    testing::Values(
+        LookupCase{"BesideTheProgram", true, true, std::nullopt, std::nullopt, "bin/dados/"},
+        LookupCase{"Installed", false, true, std::nullopt, std::nullopt, "share/quorvela/dados/"},
+        LookupCase{"NeitherNamesTheFolderBeside", false, false, std::nullopt, std::nullopt, "bin/dados/"},
+        LookupCase{"CommandLine", true, true, "@meus-codigos", std::nullopt, "meus-codigos/"},
+        LookupCase{"CommandLineThatDoesNotExist", true, true, "@nao-existe/", std::nullopt, "nao-existe/"},
+        LookupCase{"CommandLineOverEnvironment", true, true, "@linha", "@ambiente", "linha/"},
+        LookupCase{"Environment", true, true, std::nullopt, "@ambiente/", "ambiente/"},
+        LookupCase{"PersonalCopyBeforeTheBundled", true, true, std::nullopt, std::nullopt, "pessoal/dados/", 1},
+        LookupCase{"PersonalFolderWithoutCatalogue", false, true, std::nullopt, std::nullopt, "share/quorvela/dados/",
+                   2},
+        LookupCase{"EnvironmentBeforeThePersonalCopy", true, true, std::nullopt, "@ambiente/", "ambiente/", 1},
+        LookupCase{"EmptyEnvironmentIsNone", false, true, std::nullopt, "", "share/quorvela/dados/"}),
     [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
 
 TEST(DataFolder, InstalledFolderHasNoDotDot) {
