@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QTest>
+#include <QDeadlineTimer>
 
 #include "generated_code.h"
 #include "main_window.h"
@@ -23,7 +23,9 @@ void BM_TopicChangeAtWindowSize(benchmark::State& state) {
   qv::bench::ReaderWindow reader(Code().AppDir());
   const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   reader.window->resize(size);
-  QTest::qWaitFor([&] { return reader.window->size() == size; }, 1000);
+  // The resize lands through the event loop; a second at most.
+  for (QDeadlineTimer limit(1000); reader.window->size() != size && !limit.hasExpired();)
+    QApplication::processEvents();
   const int deepest = reader.window->LevelCount();
   int item = 0;
   for (auto _ : state) {
