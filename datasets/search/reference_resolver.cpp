@@ -84,6 +84,8 @@ ReferenceResolver::ReferenceResolver(std::string dataFolder, std::vector<CodeEnt
     if (const std::size_t open = name.find('('); open != std::string_view::npos) {
       code->act = ParseAct(name.substr(open + 1));
     }
+    // A law added under its page's title is named by its act: "Lei nº 9.099, de 26 de ...".
+    if (code->act.Empty()) code->act = ParseAct(name);
     for (std::size_t k = 0; k < known.size() && code->known < 0; ++k) {
       if (!code->act.Empty() && !known[k].act.Empty() && code->act.SameAct(known[k].act)) {
         code->known = static_cast<int>(k);

@@ -55,7 +55,8 @@ class ReferenceResolver {
   int CodeIndex(std::string_view base) const;
   // The usual name of a code: its display name up to " (" or " — " ("Código Penal").
   const std::string& ShortName(int code) const;
-  // The act a code's display name gives ("(Decreto-Lei nº 2.848/1940)"), or an empty one.
+  // The act a code's display name gives ("(Decreto-Lei nº 2.848/1940)", or a name that begins
+  // with one: "Lei nº 9.099, de 26 de setembro de 1995"), or an empty one.
   const ActNumber& CodeAct(int code) const;
   // The first code of the library holding `law` (the first volume of a law in volumes), or -1.
   // `current` is the code on screen, for LawMention::Kind::kThisCode.

@@ -343,6 +343,21 @@ TEST_F(LibraryTest, CodesKnownByTheirNames) {
   EXPECT_EQ(library.CodeOfLaw(known("Lei de Drogas"), -1), -1);
 }
 
+// A law added under its page's title has no act in parentheses: the name itself begins with
+// it.
+TEST(ReferenceResolverTest, TheActOfACodeComesFromItsName) {
+  const ReferenceResolver library("pasta-que-nao-existe/",
+                                  {{"Lei n\xBA 9.099, de 26 de setembro de 1995 \x97 texto de 2026-01-02", "l9099"},
+                                   {"Juizados Especiais (Lei n\xBA 9.099/1995)", "juizados"},
+                                   {"Lei de Drogas \x97 texto de 18/07/2025", "drogas"}});
+  EXPECT_EQ(library.CodeAct(0).Text(), "Lei n\xBA 9.099/1995");
+  EXPECT_EQ(library.ShortName(0), "Lei n\xBA 9.099, de 26 de setembro de 1995");
+  EXPECT_EQ(library.CodeAct(1).Text(), "Lei n\xBA 9.099/1995");
+  EXPECT_TRUE(library.CodeAct(2).Empty());
+  const LawMention law{LawMention::Kind::kAct, -1, ParseAct("Lei n\xBA 9.099, de 1995")};
+  EXPECT_EQ(library.CodeOfLaw(law, 2), 0);
+}
+
 TEST_F(LibraryTest, EachFormResolvesToItsCodeAndArticle) {
   ReferenceResolver library(Folder());
   struct TopicCase {
