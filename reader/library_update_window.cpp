@@ -362,6 +362,7 @@ void LibraryUpdate::Reload(const std::string& folder, const std::string& openBas
   const std::vector<datasets::CodeEntry> entries = loadCatalogue_(folder);
   if (entries.empty()) return;  // the codes at hand stay
   const int count = session_.SetCodes(entries);
+  if (OnLibraryChanged) OnLibraryChanged(folder, entries);
   vcl::ComboBox* combo = window_main_.comboCodigos;
   {
     const QSignalBlocker block(combo);

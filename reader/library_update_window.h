@@ -117,6 +117,9 @@ class LibraryUpdate {
   std::function<void(const QString& message)> ShowError;
   std::string personalFolder;
   std::function<bool(const std::string& folder)> CanWrite = &FolderWritable;
+  // Told when the codes were read anew from `folder` (their files may have changed), before the
+  // topic on screen is shown again.
+  std::function<void(const std::string& folder, const std::vector<datasets::CodeEntry>& codes)> OnLibraryChanged;
 
  private:
   // The folder the update or the addition works in, the library copied there first when the

@@ -92,6 +92,9 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
   update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
+  update_->OnLibraryChanged = [this](const std::string& folder, const std::vector<datasets::CodeEntry>& codes) {
+    links_->SetLibrary(folder, codes);
+  };
   CreateReadingActions();
   OnActivate = [this](QObject* sender) { FormActivate(sender); };
   OnCanResize = [this](QObject* sender, int& width, int& height, bool& resize) {

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -30,15 +31,12 @@ ReferenceLinks::ReferenceLinks(ReadingSession& session, ReadingCommands& command
   connect(view_, &vcl::TRichEdit::DocumentRendered, this, [this] { Rendered(); });
   view_->viewport()->setMouseTracking(true);
   view_->viewport()->installEventFilter(this);
+  view_->installEventFilter(this);  // the keys
 }
 
 ReferenceLinks::~ReferenceLinks() = default;
 
 void ReferenceLinks::SetLibrary(const std::string& dataFolder, const std::vector<datasets::CodeEntry>& codes) {
-  const auto same = [](const datasets::CodeEntry& a, const datasets::CodeEntry& b) {
-    return a.baseName == b.baseName && a.displayName == b.displayName;
-  };
-  if (resolver_ && dataFolder == folder_ && std::ranges::equal(resolver_->Codes(), codes, same)) return;
   folder_ = dataFolder;
   resolver_ = std::make_unique<datasets::ReferenceResolver>(dataFolder, codes);
   foundCode_ = -1;
@@ -81,7 +79,7 @@ void ReferenceLinks::Find(const std::string& text) {
     offsets.push_back(static_cast<int>(reference.begin));
     offsets.push_back(static_cast<int>(reference.end));
   }
-  const std::vector<int> positions = view_->ViewPositions(offsets);
+  const std::vector<int> positions = vcl::TRichEdit::ViewPositions(text, offsets);
   for (std::size_t i = 0; i < links_.size(); ++i) {
     links_[i].begin = positions[2 * i];
     links_[i].end = positions[2 * i + 1];
@@ -130,6 +128,62 @@ bool ReferenceLinks::Follow(const Link& link) {
   return commands_.OpenTreeTopic(code, key);
 }
 
+const ReferenceLinks::Link* ReferenceLinks::ChosenLink() const {
+  const QTextCursor cursor = view_->textCursor();
+  if (!cursor.hasSelection()) return nullptr;
+  const auto at = std::lower_bound(links_.begin(), links_.end(), cursor.selectionStart(),
+                                   [](const Link& link, int position) { return link.begin < position; });
+  if (at == links_.end() || at->begin != cursor.selectionStart() || at->end != cursor.selectionEnd() ||
+      !at->Followed()) {
+    return nullptr;
+  }
+  return &*at;
+}
+
+bool ReferenceLinks::ChooseNext(bool forward) {
+  const QTextCursor cursor = view_->textCursor();
+  const Link* chosen = ChosenLink();
+  // From the chosen link, else from where the cursor stands.
+  const int from = chosen != nullptr ? chosen->begin : cursor.position();
+  const Link* next = nullptr;
+  const Link* round = nullptr;  // where the walk starts again past either end
+  for (const Link& link : links_) {
+    if (!link.Followed()) continue;
+    if (forward) {
+      if (round == nullptr) round = &link;
+      const bool after = chosen != nullptr ? link.begin > from : link.begin >= from;
+      if (after && next == nullptr) next = &link;
+    } else {
+      round = &link;
+      if (link.begin < from) next = &link;
+    }
+  }
+  if (next == nullptr) next = round;
+  if (next == nullptr) return false;
+  QTextCursor selection(view_->document());
+  selection.setPosition(next->begin);
+  selection.setPosition(next->end, QTextCursor::KeepAnchor);
+  view_->setTextCursor(selection);
+  view_->ensureCursorVisible();
+  return true;
+}
+
+bool ReferenceLinks::KeyPressed(const QKeyEvent& key) {
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  if ((key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) && modifiers.testFlag(Qt::ControlModifier) &&
+      !modifiers.testFlag(Qt::AltModifier)) {
+    ChooseNext(key.key() == Qt::Key_Tab && !modifiers.testFlag(Qt::ShiftModifier));
+    return true;
+  }
+  if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+    const Link* chosen = ChosenLink();
+    if (chosen == nullptr) return false;
+    Follow(*chosen);
+    return true;
+  }
+  return false;
+}
+
 void ReferenceLinks::SetHand(bool hand) {
   if (hand == hand_) return;
   QWidget* viewport = view_->viewport();
@@ -143,6 +197,7 @@ void ReferenceLinks::SetHand(bool hand) {
 }
 
 bool ReferenceLinks::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == view_ && event->type() == QEvent::KeyPress) return KeyPressed(*static_cast<QKeyEvent*>(event));
   if (watched != view_->viewport()) return false;
   switch (event->type()) {
     case QEvent::MouseMove: {

@@ -13,6 +13,8 @@
 #include "reading_session.h"
 #include "reference_resolver.h"
 
+class QKeyEvent;
+
 namespace qv::vcl {
 class TRichEdit;
 }  // namespace qv::vcl
@@ -28,6 +30,11 @@ class ReadingCommands;
 // would, as one step of the history; hovering shows the pointer hand and where it leads. A
 // reference whose target is not at hand (a law outside the library, an article not found) stays
 // plain text with a tooltip that says so.
+//
+// By keyboard, Ctrl+Tab and Ctrl+Shift+Tab in the view choose the next or the previous link
+// (selected, so that it shows and scrolls into sight) and Enter follows the chosen one as a click
+// would. Tab itself keeps passing to the window's next control: a long article would otherwise
+// stand dozens of stops between the text and the lists.
 class ReferenceLinks : public QObject {
  public:
   struct Link {
@@ -45,8 +52,9 @@ class ReferenceLinks : public QObject {
   ~ReferenceLinks() override;
 
   // The library the references resolve in: the data folder (ending in '/') and its codes, in
-  // the order of the list of codes. Made once per folder: the resolver keeps each code's
-  // articles once read.
+  // the order of the list of codes. The resolver keeps each code's articles once read, so this
+  // is said again whenever the library's files change (an update, a law added): what was read
+  // of the old files is dropped and the text shown is read anew.
   void SetLibrary(const std::string& dataFolder, const std::vector<datasets::CodeEntry>& codes);
 
   // The references of the text shown, in text order.
@@ -56,6 +64,11 @@ class ReferenceLinks : public QObject {
   QString ToolTip(const Link& link) const;
   // Opens where `link` leads as Ctrl+G opens an article; false when it leads nowhere.
   bool Follow(const Link& link);
+  // The link chosen by keyboard: the one the view's selection covers exactly; nullptr when none.
+  const Link* ChosenLink() const;
+  // Chooses the link that follows the selection or the cursor (`forward`) or precedes it,
+  // round from the last to the first; false when the text has none that leads somewhere.
+  bool ChooseNext(bool forward);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +78,7 @@ class ReferenceLinks : public QObject {
   void Find(const std::string& text);
   void Mark();
   void SetHand(bool hand);
+  bool KeyPressed(const QKeyEvent& key);
 
   ReadingSession& session_;
   ReadingCommands& commands_;

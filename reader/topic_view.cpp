@@ -59,10 +59,9 @@ void TopicView::Show(const std::string& key, const std::optional<std::string>& m
   // without any.
   if (markWord) {
     std::vector<int> starts;
-    for (const datasets::Range& range : datasets::HighlightRanges(view_->Text(), *markWord)) {
-      starts.push_back(range.start);
-    }
-    hitPositions_ = view_->ViewPositions(starts);
+    const std::string text = view_->Text();
+    for (const datasets::Range& range : datasets::HighlightRanges(text, *markWord)) starts.push_back(range.start);
+    hitPositions_ = vcl::TRichEdit::ViewPositions(text, starts);
     if (!hitPositions_.empty()) ShowHit(0);
   }
 }

@@ -261,7 +261,10 @@ void TRichEdit::Changed() {
 }
 
 std::vector<int> TRichEdit::ViewPositions(const std::vector<int>& ascending) const {
-  const std::string text = engine_.Text();
+  return ViewPositions(engine_.Text(), ascending);
+}
+
+std::vector<int> TRichEdit::ViewPositions(std::string_view text, const std::vector<int>& ascending) {
   std::vector<int> positions;
   positions.reserve(ascending.size());
   int breaks = 0;

@@ -80,6 +80,8 @@ class TRichEdit : public QTextEdit {
   // The view's character positions of engine positions given in ascending order: a line
   // break is two characters of Text (CR LF) and one of the view.
   std::vector<int> ViewPositions(const std::vector<int>& ascending) const;
+  // The same over a Text() already at hand, which is not made again.
+  static std::vector<int> ViewPositions(std::string_view text, const std::vector<int>& ascending);
 
   // The size of the text in the view, in percent of the document's own (50 to 300); the
   // engine's content does not change.

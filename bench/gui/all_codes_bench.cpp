@@ -10,6 +10,7 @@
 
 #include "all_codes_search.h"
 #include "ansi.h"
+#include "bundled_library.h"
 #include "catalogue.h"
 #include "combo_box.h"
 #include "find_dialog.h"
@@ -19,19 +20,11 @@
 
 namespace {
 
-const std::string& AppDir() {
-  static const std::string dir = std::string(QV_BIN_DIR) + "/";
-  return dir;
-}
-
-const std::vector<qv::datasets::CodeEntry>& Codes() {
-  static const std::vector<qv::datasets::CodeEntry> codes =
-      qv::datasets::LoadCatalogueFromFolder(qv::datasets::DataFolder(AppDir()));
-  return codes;
-}
+using qv::bench::BundledAppDir;
+using qv::bench::BundledCodes;
 
 void BM_AllCodesSearchFlow(benchmark::State& state, const char* word) {
-  qv::bench::ReaderWindow reader(AppDir());
+  qv::bench::ReaderWindow reader(BundledAppDir());
   reader.window->FindDialog->SetFindText(QString::fromLatin1(word));
   reader.window->FindDialog->SetAllCodes(true);
   int rows = 0;
@@ -44,21 +37,21 @@ void BM_AllCodesSearchFlow(benchmark::State& state, const char* word) {
     state.ResumeTiming();
   }
   state.counters["rows"] = rows;
-  state.counters["codes"] = static_cast<double>(Codes().size());
+  state.counters["codes"] = static_cast<double>(BundledCodes().size());
 }
 
 void BM_LibraryScanAlone(benchmark::State& state, const char* word) {
-  const std::string folder = qv::datasets::DataFolder(AppDir());
+  const std::string folder = qv::datasets::DataFolder(BundledAppDir());
   const std::string word1252 = qv::platform::Utf8To1252(word).value_or("");
   std::size_t codes = 0;
   for (auto _ : state) {
-    codes = qv::datasets::SearchLibrary(folder, Codes(), word1252, {}).codes.size();
+    codes = qv::datasets::SearchLibrary(folder, BundledCodes(), word1252, {}).codes.size();
   }
   state.counters["codesWithHits"] = static_cast<double>(codes);
 }
 
 const bool kRegistered = [] {
-  if (Codes().empty()) return false;
+  if (BundledCodes().empty()) return false;
   for (const char* word : {"prazo", "palavraausente"}) {
     const std::string name = std::string("/") + (word[0] == 'p' && word[1] == 'r' ? "prazo" : "missing");
     benchmark::RegisterBenchmark(("BM_AllCodesSearchFlow" + name).c_str(), BM_AllCodesSearchFlow, word)

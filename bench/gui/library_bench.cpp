@@ -12,36 +12,29 @@
 #include <string>
 #include <vector>
 
-#include "reader_window.h"
+#include "bundled_library.h"
 #include "catalogue.h"
+#include "combo_box.h"
 #include "dataset.h"
 #include "files.h"
-#include "main_window.h"
-#include "status.h"
-#include "combo_box.h"
 #include "find_dialog.h"
+#include "main_window.h"
+#include "reader_window.h"
+#include "status.h"
 
 namespace {
 
 using qv::reader::TformLeis;
 
-const std::string& AppDir() {
-  static const std::string dir = std::string(QV_BIN_DIR) + "/";
-  return dir;
-}
-
-const std::vector<qv::datasets::CodeEntry>& Codes() {
-  static const std::vector<qv::datasets::CodeEntry> codes =
-      qv::datasets::LoadCatalogueFromFolder(qv::datasets::DataFolder(AppDir()));
-  return codes;
-}
+using qv::bench::BundledAppDir;
+using qv::bench::BundledCodes;
 
 struct Reader : qv::bench::ReaderWindow {
-  explicit Reader(int code) : ReaderWindow(AppDir(), code) {}
+  explicit Reader(int code) : ReaderWindow(BundledAppDir(), code) {}
 };
 
 qv::datasets::DataSet OpenDataSet(int code) {
-  return qv::datasets::OpenDataSet(AppDir(), Codes()[static_cast<std::size_t>(code)].baseName);
+  return qv::datasets::OpenDataSet(BundledAppDir(), BundledCodes()[static_cast<std::size_t>(code)].baseName);
 }
 
 // The last of the deepest keys whose list holds a sibling before it: the longest road down and
@@ -116,7 +109,7 @@ void BM_SearchFlow(benchmark::State& state, int code, const char* word) {
   }
   state.counters["found"] = found;
   const std::string search = qv::datasets::CodeFilePathInFolder(
-      qv::datasets::DataFolder(AppDir()), Codes()[static_cast<std::size_t>(code)].baseName, ".prc");
+      qv::datasets::DataFolder(BundledAppDir()), BundledCodes()[static_cast<std::size_t>(code)].baseName, ".prc");
   state.counters["searchBytes"] =
       static_cast<double>(qv::platform::ReadWholeFile(search, qv::platform::kMaxTextFileBytes).size());
 }
@@ -161,11 +154,11 @@ void BM_StartUp(benchmark::State& state) {
     Reader reader(0);
     benchmark::DoNotOptimize(reader.window.get());
   }
-  state.counters["codes"] = static_cast<double>(Codes().size());
+  state.counters["codes"] = static_cast<double>(BundledCodes().size());
 }
 
 const bool kRegistered = [] {
-  const std::vector<qv::datasets::CodeEntry>& codes = Codes();
+  const std::vector<qv::datasets::CodeEntry>& codes = BundledCodes();
   int largest = -1;
   std::size_t largestBytes = 0;
   for (std::size_t i = 0; i < codes.size(); ++i) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bundled_library.h"
 #include "catalogue.h"
 #include "main_window.h"
 #include "reader_window.h"
@@ -15,29 +16,18 @@
 
 namespace {
 
-const std::string& AppDir() {
-  static const std::string dir = std::string(QV_BIN_DIR) + "/";
-  return dir;
-}
-
-int CodeOf(const std::string& base) {
-  const std::vector<qv::datasets::CodeEntry> codes =
-      qv::datasets::LoadCatalogueFromFolder(qv::datasets::DataFolder(AppDir()));
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i].baseName == base) return static_cast<int>(i);
-  }
-  return -1;
-}
+using qv::bench::BundledAppDir;
+using qv::bench::BundledCodeOf;
 
 struct Reader : qv::bench::ReaderWindow {
-  Reader(int code, bool links) : ReaderWindow(AppDir(), code) {
+  Reader(int code, bool links) : ReaderWindow(BundledAppDir(), code) {
     if (!links) QObject::disconnect(window->Texto, &qv::vcl::TRichEdit::DocumentRendered, nullptr, nullptr);
   }
 };
 
 // Between article `article` and the one before it, each shown as Ctrl+G shows it.
 void BM_TopicChange(benchmark::State& state, const char* article, const char* before, bool links) {
-  const int code = CodeOf("cf");
+  const int code = BundledCodeOf("cf");
   if (code < 0) {
     state.SkipWithError("no Constitution in the library");
     return;
@@ -57,7 +47,7 @@ void BM_TopicChange(benchmark::State& state, const char* article, const char* be
 }
 
 void BM_ZoomStep(benchmark::State& state, bool links) {
-  const int code = CodeOf("cf");
+  const int code = BundledCodeOf("cf");
   if (code < 0) {
     state.SkipWithError("no Constitution in the library");
     return;

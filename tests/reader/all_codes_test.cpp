@@ -25,50 +25,34 @@
 #include "main_window.h"
 #include "modal_helpers.h"
 #include "note_hiding.h"
+#include "reader_fixture.h"
 #include "rich_edit.h"
 #include "search.h"
 #include "status.h"
-#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {
 
 using test_data::Choose;
 
-const std::string kDataDir = std::string(QV_BIN_DIR) + "/dados/";
+const std::string kDataDir = test::BundledLibraryFolder();
 
-class AllCodesTest : public ::testing::Test {
+class AllCodesTest : public test::ReaderFixture {
  protected:
   void SetUp() override {
+    ReaderFixture::SetUp();
     ASSERT_FALSE(test::LibraryManifest().empty());
-    codes = datasets::LoadCatalogueFromFolder(kDataDir);
-    formStatus = new TformStatus();
+    LoadBundledCodes();
     Open();
   }
-  void TearDown() override {
-    window.reset();
-    delete formStatus;
-    formStatus = nullptr;
-    QApplication::processEvents();
-  }
+
   void Open() {
-    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
+    std::unique_ptr<TformLeis> made = BundledReader();
     const QString settingsFile = QString::fromStdString(temp.Path() + "leitura.ini");
-    window->OpenSettings = [settingsFile] { return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat); };
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
+    made->OpenSettings = [settingsFile] { return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat); };
+    ShowReader(std::move(made));
   }
   // Ctrl+Shift+F, the word typed and Enter.
-  // A key pressed in the view, once the person is back in the window (a search leaves the find
-  // dialog the active window).
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (!window->isActiveWindow()) {
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    QTest::keyClick(window->Texto, key, modifiers);
-  }
   // With `escape`, Esc is pressed while the codes are scanned.
   void SearchEveryCode(const QString& word, bool escape = false) {
     Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
@@ -80,17 +64,7 @@ class AllCodesTest : public ::testing::Test {
       QCoreApplication::postEvent(formStatus, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     window->FindDialog->FindButton()->click();
   }
-  int CodeOf(const std::string& base) const {
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      if (codes[i].baseName == base) return static_cast<int>(i);
-    }
-    return -1;
-  }
   vcl::ComboBox* Results() const { return window->TopicCombos()[0]; }
-
-  std::vector<datasets::CodeEntry> codes;
-  test::TempDir temp;
-  std::unique_ptr<TformLeis> window;
 };
 
 TEST_F(AllCodesTest, FindsTheWordInEveryCodeGroupedByCodeAndOpensAHitInAnotherCode) {

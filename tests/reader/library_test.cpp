@@ -12,16 +12,15 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "dataset.h"
 #include "ansi.h"
-#include "main_window.h"
-#include "status.h"
-#include "main_probe.h"
-#include "modal_helpers.h"
-#include "temp_dir.h"
+#include "catalogue.h"
 #include "combo_box.h"
+#include "dataset.h"
 #include "find_dialog.h"
+#include "main_probe.h"
+#include "main_window.h"
+#include "modal_helpers.h"
+#include "reader_fixture.h"
 #include "rich_edit.h"
 
 namespace qv::reader {
@@ -29,23 +28,14 @@ namespace {
 
 using test_data::Choose;
 
-class LibraryTest : public ::testing::Test {
+class LibraryTest : public test::ReaderFixture {
  protected:
   void SetUp() override {
+    ReaderFixture::SetUp();
     library = test::LibraryManifest();
     ASSERT_FALSE(library.empty());
-    codes = datasets::LoadCatalogueFromFolder(std::string(QV_BIN_DIR) + "/dados/");
-    formStatus = new TformStatus();
-    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
-  }
-  void TearDown() override {
-    window.reset();
-    delete formStatus;
-    formStatus = nullptr;
-    QApplication::processEvents();
+    LoadBundledCodes();
+    ShowReader(BundledReader());
   }
 
   // The titles of the topics where the word is found, over the code and all its volumes.
@@ -67,9 +57,6 @@ class LibraryTest : public ::testing::Test {
   }
 
   std::vector<test::LibraryCode> library;
-  std::vector<datasets::CodeEntry> codes;
-  test::TempDir temp;
-  std::unique_ptr<TformLeis> window;
 };
 
 TEST_F(LibraryTest, TheCodesAreListedInTheCatalogueOrderAndEachOpensAtItsFirstTopic) {
@@ -137,7 +124,7 @@ TEST_P(LibraryGoTo, TheArticleOpensAndBackReturns) {
   const std::string before = window->CurrentKey();
 
   EXPECT_EQ(window->GoToArticle(QString::fromUtf8(GetParam().typed)).toStdString(), "");
-  const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(QV_BIN_DIR "/dados/", GetParam().base);
+  const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(test::BundledLibraryFolder(), GetParam().base);
   EXPECT_EQ(platform::Utf8From1252(datasets::TopicTitle(dataSet, window->CurrentKey())), GetParam().title);
   EXPECT_FALSE(window->Texto->Text().empty());
 

@@ -24,8 +24,10 @@
 #include "http_test_server.h"
 #include "law_page.h"
 #include "library_update.h"
+#include "main_probe.h"
 #include "main_window.h"
 #include "os.h"
+#include "reference_links.h"
 #include "rich_edit.h"
 #include "temp_dir.h"
 
@@ -39,7 +41,9 @@ constexpr const char* kOtherAddress = "https://www.planalto.gov.br/ccivil_03/lei
 constexpr int kLimitMs = 20000;
 
 // A law page of `count` articles; `changed` adds Art. 41, rewords Art. 5 and revokes Art. 7.
+// Art. 3 refers to Art. 41 of its own law and to Art. 2 of the other law of the tests.
 std::string Page(const std::string& number, int count, bool changed) {
+  const std::string other = number == "99.999" ? "99.998" : "99.999";
   std::string page = "<html><head><meta charset=\"utf-8\"></head><body><p>LEI Nº " + number +
                      ", DE 1º DE JANEIRO DE 2020.</p><p>Dispõe sobre testes.</p><p>CAPÍTULO I</p>"
                      "<p>DAS COISAS</p>\n";
@@ -48,6 +52,9 @@ std::string Page(const std::string& number, int count, bool changed) {
     const std::string label = "Art. " + std::to_string(i) + (i < 10 ? "º " : ". ");
     if (changed && i == 7) {
       page += "<p>" + label + "(Revogado pela Lei nº 15.001, de 2026)</p>\n";
+    } else if (i == 3) {
+      page += "<p>" + label + "Texto do artigo 3, nos termos do art. 41 desta Lei e do art. 2º da Lei nº " + other +
+              ", de 1º de janeiro de 2020.</p>\n";
     } else if (changed && i == 5) {
       page += "<p>" + label + "Texto novo do artigo 5, dado pela Lei nº 15.001, de 2026.</p>\n";
     } else {
@@ -104,6 +111,19 @@ class LibraryUpdateTest : public ::testing::Test {
     return options;
   }
   std::string folder() const { return dir.Path() + "dados/"; }
+  // The reference of the text shown whose words hold `words`; nullptr when there is none.
+  const ReferenceLinks::Link* LinkWith(const QString& words) const {
+    for (const ReferenceLinks::Link& link : TformLeisProbe::Links(*window).Links()) {
+      if (link.written.contains(words)) return &link;
+    }
+    return nullptr;
+  }
+  int CodeOf(const std::string& base) const {
+    for (int code = 0; code < window->comboCodigos->count(); ++code) {
+      if (window->CodeFiles()[code] == base) return code;
+    }
+    return -1;
+  }
 
   void Open() {
     window = std::make_unique<TformLeis>(dir.Path(), temp.Path(), &datasets::LoadCatalogueFromFolder, folder());
@@ -189,6 +209,54 @@ TEST_F(LibraryUpdateTest, TheReportListsTheArticlesAndOpensThem) {
   list->setCurrentItem(ReportItem(QStringLiteral("revogado: Art. 7º")));
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Revogado pela Lei")));
+}
+
+// The references are resolved in the files as they are after the update, without a restart.
+TEST_F(LibraryUpdateTest, AReferenceToAnArticleTheUpdateAddedLeadsThere) {
+  Open();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("3")), "");
+  const std::string keyOfArticle3 = window->CurrentKey();
+  const ReferenceLinks::Link* link = LinkWith(QStringLiteral("art. 41 desta Lei"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->target.status, datasets::ReferenceTarget::Status::kNotFound);
+  EXPECT_FALSE(link->Followed());
+
+  server.ServeBytes(kPath, Page("99.999", 40, true));
+  ASSERT_TRUE(RunUpdate());
+  ASSERT_EQ(window->CurrentKey(), keyOfArticle3);
+  link = LinkWith(QStringLiteral("art. 41 desta Lei"));
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->Followed());
+  EXPECT_TRUE(TformLeisProbe::Links(*window).Follow(*link));
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo 41")));
+}
+
+TEST_F(LibraryUpdateTest, AReferenceToALawAddedLeadsToIt) {
+  Open();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("3")), "");
+  const ReferenceLinks::Link* link = LinkWith(QStringLiteral("Lei nº 99.998"));
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->target.status, datasets::ReferenceTarget::Status::kOutsideLibrary);
+  EXPECT_FALSE(link->Followed());
+
+  // Added under its page's title, which names its act.
+  server.ServeBytes(kOtherPath, Page("99.998", 30, false));
+  Library().StartAdd(QString::fromLatin1(kOtherAddress), {});
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  const int added = CodeOf("l99998");
+  ASSERT_GE(added, 0);
+  ASSERT_EQ(window->CurrentCode(), added);
+
+  window->comboCodigos->setCurrentIndex(CodeOf("l99999"));
+  window->comboCodigosChange(window->comboCodigos);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("3")), "");
+  link = LinkWith(QStringLiteral("Lei nº 99.998"));
+  ASSERT_NE(link, nullptr);
+  ASSERT_TRUE(link->Followed());
+  EXPECT_TRUE(TformLeisProbe::Links(*window).Follow(*link));
+  EXPECT_EQ(window->CurrentCode(), added);
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo 2.")));
 }
 
 TEST_F(LibraryUpdateTest, AFailureIsListedAsKeptAndTheCodeStays) {

@@ -14,6 +14,7 @@
 #include "temp_dir.h"
 #include "combo_box.h"
 #include "main_window.h"
+#include "reader_fixture.h"
 
 namespace qv::reader {
 
@@ -59,10 +60,7 @@ inline CatalogueLoader CatalogueOf(const std::vector<Code>& codes) {
 }
 
 // What the user does when choosing item `index` of a list.
-inline void Choose(vcl::ComboBox* combo, int index) {
-  combo->setCurrentIndex(index);
-  emit combo->activated(index);
-}
+using test::Choose;
 
 }  // namespace test_data
 }  // namespace qv::reader

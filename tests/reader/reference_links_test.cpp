@@ -22,12 +22,10 @@
 #include "catalogue.h"
 #include "combo_box.h"
 #include "find_dialog.h"
-#include "library.h"
 #include "main_probe.h"
 #include "main_window.h"
+#include "reader_fixture.h"
 #include "rich_edit.h"
-#include "status.h"
-#include "temp_dir.h"
 
 // Failures show the text, not its bytes.
 inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
@@ -38,38 +36,14 @@ namespace {
 using Link = ReferenceLinks::Link;
 using test_data::Choose;
 
-class ReferenceLinksTest : public ::testing::Test {
+class ReferenceLinksTest : public test::ReaderFixture {
  protected:
   void SetUp() override {
-    codes = datasets::LoadCatalogueFromFolder(std::string(QV_BIN_DIR) + "/dados/");
-    if (codes.empty()) GTEST_SKIP() << "the bundled library is not built";
-    formStatus = new TformStatus();
-    window = std::make_unique<TformLeis>(std::string(QV_BIN_DIR) + "/", temp.Path());
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
-  }
-  void TearDown() override {
-    window.reset();
-    delete formStatus;
-    formStatus = nullptr;
-    QApplication::processEvents();
+    ReaderFixture::SetUp();
+    if (LoadBundledCodes().empty()) GTEST_SKIP() << "the bundled library is not built";
+    ShowReader(BundledReader());
   }
 
-  int CodeOf(const std::string& base) const {
-    for (std::size_t i = 0; i < codes.size(); ++i) {
-      if (codes[i].baseName == base) return static_cast<int>(i);
-    }
-    return -1;
-  }
-  // Opens an article of a code of the library as Ctrl+G does.
-  void OpenArticle(const std::string& base, const QString& article) {
-    const int code = CodeOf(base);
-    ASSERT_GE(code, 0) << base;
-    Choose(window->comboCodigos, code);
-    ASSERT_EQ(window->GoToArticle(article), QString());
-    window->Texto->Render();
-  }
   ReferenceLinks& Links() const { return TformLeisProbe::Links(*window); }
   // The link whose words hold `words`; nullptr when there is none.
   const Link* LinkWith(const QString& words) const {
@@ -107,23 +81,13 @@ class ReferenceLinksTest : public ::testing::Test {
     QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(viewport, &move);
   }
-  void AltLeft() {
-    if (!window->isActiveWindow()) {
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-    QTest::keyClick(window->Texto, Qt::Key_Left, Qt::AltModifier);
-  }
+  void AltLeft() { Key(Qt::Key_Left, Qt::AltModifier); }
   QTextCharFormat FormatAt(int position) const {
     window->Texto->Render();
     QTextCursor cursor(window->Texto->document());
     cursor.setPosition(position + 1);  // the format of the character before the cursor
     return cursor.charFormat();
   }
-
-  std::vector<datasets::CodeEntry> codes;
-  test::TempDir temp;
-  std::unique_ptr<TformLeis> window;
 };
 
 TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfTheSameCodeAndAltLeftReturns) {
@@ -172,6 +136,59 @@ TEST_F(ReferenceLinksTest, AClickOpensAnArticleOfAnotherCodeAndAltLeftReturns) {
   QTest::keyClick(window->Texto, Qt::Key_Right, Qt::AltModifier);
   EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
   EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 27"))) << Title().toStdString();
+}
+
+// By keyboard: Ctrl+Tab walks the links of the view, Enter follows the one chosen as a click
+// does, and Tab still passes to the next control.
+TEST_F(ReferenceLinksTest, CtrlTabChoosesALinkAndEnterFollowsIt) {
+  OpenArticle("cp", QStringLiteral("57"));
+  const std::string art57 = window->CurrentKey();
+  const Link* target = LinkWith(QStringLiteral("art. 47 deste Código"));
+  ASSERT_NE(target, nullptr);
+  std::vector<const Link*> followed;
+  for (const Link& link : Links().Links()) {
+    if (link.Followed()) followed.push_back(&link);
+  }
+  window->Texto->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->Texto->hasFocus(); }));
+
+  // Enter with no link chosen is no command of the links.
+  EXPECT_EQ(Links().ChosenLink(), nullptr);
+  QTest::keyClick(window->Texto, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(window->CurrentKey(), art57);
+
+  // Backwards from the start comes round to the last link.
+  QTest::keyClick(window->Texto, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(Links().ChosenLink(), followed.back());
+  window->Texto->setTextCursor(QTextCursor(window->Texto->document()));
+  // Forwards, each link once in text order, the one chosen selected.
+  const Link* chosen = nullptr;
+  for (std::size_t step = 0; step < followed.size() && chosen != target; ++step) {
+    QTest::keyClick(window->Texto, Qt::Key_Tab, Qt::ControlModifier);
+    chosen = Links().ChosenLink();
+    ASSERT_EQ(chosen, followed[step]);
+    EXPECT_EQ(window->Texto->textCursor().selectedText(), chosen->written);
+    EXPECT_TRUE(window->Texto->hasFocus());
+  }
+  ASSERT_EQ(chosen, target);
+
+  // Tab alone keeps the window's order of controls.
+  QTest::keyClick(window->Texto, Qt::Key_Tab);
+  EXPECT_FALSE(window->Texto->hasFocus());
+  window->Texto->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return window->Texto->hasFocus(); }));
+
+  QTest::keyClick(window->Texto, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->CurrentKey() != art57; }));
+  EXPECT_EQ(window->CurrentCode(), CodeOf("cp"));
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 47"))) << Title().toStdString();
+  EXPECT_EQ(Links().ChosenLink(), nullptr);
+  AltLeft();
+  EXPECT_EQ(window->CurrentKey(), art57);
+  // Forward again is the same step.
+  QTest::keyClick(window->Texto, Qt::Key_Right, Qt::AltModifier);
+  EXPECT_TRUE(Title().startsWith(QStringLiteral("Art. 47"))) << Title().toStdString();
 }
 
 TEST_F(ReferenceLinksTest, AnArticleOfALawOutsideTheLibraryIsPlainTextThatSaysSo) {

@@ -9,13 +9,14 @@
 #include <memory>
 #include <string>
 
-#include "temp_dir.h"
-#include "main_probe.h"
 #include "combo_box.h"
 #include "find_dialog.h"
-#include "rich_edit.h"
+#include "main_probe.h"
 #include "main_window.h"
+#include "reader_fixture.h"
+#include "rich_edit.h"
 #include "status.h"
+#include "temp_dir.h"
 
 namespace qv::reader {
 namespace {
@@ -46,22 +47,13 @@ Code LongCode() {
   return code;
 }
 
-class SearchHitsTest : public ::testing::Test {
+class SearchHitsTest : public test::ReaderFixture {
  protected:
   void SetUp() override {
+    ReaderFixture::SetUp();
     const Code code = LongCode();
     test_data::WriteCodes(app, {code});
-    formStatus = new TformStatus();
-    window = std::make_unique<TformLeis>(app.Path(), temp.Path(), test_data::CatalogueOf({code}));
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
-  }
-  void TearDown() override {
-    window.reset();
-    delete formStatus;
-    formStatus = nullptr;
-    QApplication::processEvents();
+    ShowReader(std::make_unique<TformLeis>(app.Path(), temp.Path(), test_data::CatalogueOf({code})));
   }
 
   void Search(const QString& word) {
@@ -87,8 +79,6 @@ class SearchHitsTest : public ::testing::Test {
   int Scrolled() const { return window->Texto->verticalScrollBar()->value(); }
 
   test::TempDir app;
-  test::TempDir temp;
-  std::unique_ptr<TformLeis> window;
 };
 
 TEST_F(SearchHitsTest, TheTreeOpensATopicAtItsTop) {
