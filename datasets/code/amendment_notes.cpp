@@ -95,45 +95,58 @@ std::vector<Range> AmendmentNoteRanges(std::string_view line) {
 }
 
 int HideAmendmentNotes(platform::RichText& richText, std::string_view word) {
-  platform::Document document = richText.document();
+  // The notes are found before anything is copied: most texts have none.
+  struct Note {
+    std::size_t paragraph;
+    Range range;
+  };
+  std::vector<Note> notes;
   int hidden = 0;
-  bool changed = false;
-  std::vector<platform::Paragraph> kept;
-  kept.reserve(document.paragraphs.size());
-  for (platform::Paragraph& paragraph : document.paragraphs) {
-    // The paragraph's text, one Windows-1252 byte per code unit, and each unit's run.
-    std::u16string units;
-    for (const platform::Run& run : paragraph.runs) units += run.text;
-    std::string text;
-    text.reserve(units.size());
-    for (char16_t unit : units) {
-      const int byte = platform::CodeUnitTo1252(unit);
-      text += byte < 0 ? '?' : static_cast<char>(byte);
+  const std::vector<platform::Paragraph>& paragraphs = richText.document().paragraphs;
+  std::string text;
+  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
+    // The paragraph's text, one Windows-1252 byte per code unit.
+    text.clear();
+    for (const platform::Run& run : paragraphs[p].runs) {
+      for (char16_t unit : run.text) {
+        const int byte = platform::CodeUnitTo1252(unit);
+        text += byte < 0 ? '?' : static_cast<char>(byte);
+      }
     }
     // Line breaks inside the paragraph end the lines the notes are looked for in.
-    std::vector<Range> notes;
     std::size_t lineStart = 0;
     while (lineStart <= text.size()) {
       std::size_t lineEnd = text.find_first_of("\n\r\v", lineStart);
       if (lineEnd == std::string::npos) lineEnd = text.size();
       for (Range note : AmendmentNoteRanges(std::string_view(text).substr(lineStart, lineEnd - lineStart))) {
         note.start += static_cast<int>(lineStart);
-        notes.push_back(note);
+        if (!word.empty()) {
+          hidden +=
+              static_cast<int>(HighlightRanges(std::string_view(text).substr(note.start, note.length), word).size());
+        }
+        notes.push_back({p, note});
       }
       lineStart = lineEnd + 1;
     }
-    if (notes.empty()) {
+  }
+  if (notes.empty()) return 0;
+
+  platform::Document document = richText.document();
+  std::vector<platform::Paragraph> kept;
+  kept.reserve(document.paragraphs.size());
+  std::vector<bool> drop;
+  auto note = notes.begin();
+  for (std::size_t p = 0; p < document.paragraphs.size(); ++p) {
+    platform::Paragraph& paragraph = document.paragraphs[p];
+    if (note == notes.end() || note->paragraph != p) {
       kept.push_back(std::move(paragraph));
       continue;
     }
-    changed = true;
-    std::vector<bool> drop(units.size(), false);
-    for (const Range& note : notes) {
-      if (!word.empty()) {
-        hidden +=
-            static_cast<int>(HighlightRanges(std::string_view(text).substr(note.start, note.length), word).size());
-      }
-      std::fill(drop.begin() + note.start, drop.begin() + note.start + note.length, true);
+    std::size_t units = 0;
+    for (const platform::Run& run : paragraph.runs) units += run.text.size();
+    drop.assign(units, false);
+    for (; note != notes.end() && note->paragraph == p; ++note) {
+      std::fill(drop.begin() + note->range.start, drop.begin() + note->range.start + note->range.length, true);
     }
     std::size_t at = 0;
     bool visible = false;
@@ -150,7 +163,6 @@ int HideAmendmentNotes(platform::RichText& richText, std::string_view word) {
     }
     if (visible) kept.push_back(std::move(paragraph));
   }
-  if (!changed) return 0;
   if (kept.empty()) kept.emplace_back();
   document.paragraphs = std::move(kept);
   richText.SetDocument(std::move(document));
