@@ -1,7 +1,8 @@
 // The references of the topic shown as links, on the real main window over the bundled library:
 // a topic change to the Constitution's Art. 5º, the longest article of the library, and a zoom
 // step on it, each with the links and without them (the view's renders not followed), and the
-// same change to a short article. Without a library there is nothing to run.
+// same change to a short article; and the plain text of Art. 5º alone. Without a library there is
+// nothing to run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -62,6 +63,26 @@ void BM_ZoomStep(benchmark::State& state, bool links) {
   }
 }
 
+// The view's plain text of Art. 5º, which the links once made twice per topic shown.
+void BM_PlainTextOfArticle5(benchmark::State& state) {
+  const int code = BundledCodeOf("cf");
+  if (code < 0) {
+    state.SkipWithError("no Constitution in the library");
+    return;
+  }
+  Reader reader(code, true);
+  reader.window->GoToArticle(QStringLiteral("5"));
+  QApplication::processEvents();
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const std::string text = reader.window->Texto->Text();
+    bytes = text.size();
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
+BENCHMARK(BM_PlainTextOfArticle5)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_TopicChange, art5_links, "5", "4", true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicChange, art5_without, "5", "4", false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TopicChange, art2_links, "2", "1", true)->Unit(benchmark::kMillisecond);
