@@ -8,6 +8,10 @@
 //   bare      "Vigência ": each a bare note after the one before
 // Ranges looks for the notes in the line; Hide removes them from a document of that paragraph
 // (counting a word in them), and Runs from one whose every character is a run of its own.
+// Where a case grows by more than four at 4N, look at the allocator first: glibc gives the
+// megabytes of the larger case back to the system after each pass and faults them in again
+// (GLIBC_TUNABLES=glibc.malloc.trim_threshold=2000000000:glibc.malloc.mmap_threshold=2000000000
+// keeps them and shows the road itself).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
