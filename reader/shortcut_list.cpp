@@ -36,7 +36,9 @@ std::vector<Shortcut> MainWindowShortcuts(const ReadingActions& actions, const Q
   list.push_back({{QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)},
                   QStringLiteral("Escolher no texto a remissão seguinte, ou a anterior"),
                   {}});
-  list.push_back({{QKeySequence(Qt::Key_Return)}, QStringLiteral("Abrir a remissão escolhida"), {}});
+  list.push_back({{QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+                  QStringLiteral("Abrir a remissão escolhida"),
+                  {}});
   list.push_back({{QKeySequence(QKeySequence::Copy)}, QStringLiteral("Copiar o texto selecionado"), {}});
   list.push_back({{QKeySequence(QKeySequence::SelectAll)}, QStringLiteral("Selecionar todo o texto"), {}});
   // The buttons' access keys, from their captions; in search mode the search button reads the
