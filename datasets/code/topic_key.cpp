@@ -12,7 +12,13 @@ std::string_view StripControls(std::string_view key) {
   return key;
 }
 
-std::string IndexFile::SectionHeader() { return "[" + std::string(kSection) + "]"; }
+std::string IndexFile::SectionHeader() {
+  // Built piece by piece: GCC 12 at -O2 warns falsely (-Wrestrict) on "[" + std::string + "]".
+  std::string header(1, '[');
+  header += kSection;
+  header += ']';
+  return header;
+}
 
 std::string IndexFile::FoldKey(std::string_view key) { return platform::FoldIniName(key); }
 
