@@ -1,0 +1,85 @@
+#include "notes_panel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "main_window.h"
+#include "panel.h"
+#include "rich_edit.h"
+
+namespace qv::reader {
+
+namespace {
+
+// Between the text view and the panel.
+constexpr int kGap = 3;
+
+}  // namespace
+
+NotesPanel::NotesPanel(TformLeis& window) : QWidget(window.panelBaseTexto), window_(window) {
+  setObjectName(QStringLiteral("painelAnotacoes"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, kGap, 0, 0);
+  layout->setSpacing(2);
+  heading_ = new QLabel(QStringLiteral("Anotações"), this);
+  QFont bold = heading_->font();
+  bold.setBold(true);
+  heading_->setFont(bold);
+  list_ = new QPlainTextEdit(this);
+  list_->setReadOnly(true);
+  list_->setTabChangesFocus(true);
+  list_->setAccessibleName(QStringLiteral("Anotações do artigo"));
+  layout->addWidget(heading_);
+  layout->addWidget(list_);
+  hide();
+  resize(width(), 0);
+  // Docked under the view, which takes what the panel leaves.
+  vcl::SetAlign(this, vcl::Align::Bottom);
+  window_.panelBaseTexto->installEventFilter(this);
+}
+
+void NotesPanel::SetEntries(const QStringList& entries) {
+  if (entries != entries_) {
+    entries_ = entries;
+    list_->setPlainText(entries_.join(QStringLiteral("\n\n")));
+  }
+  Fit();
+}
+
+QString NotesPanel::Text() const { return list_->toPlainText(); }
+
+bool NotesPanel::eventFilter(QObject* watched, QEvent* event) {
+  // Seen before the panel under the view docks its children again, so that they take the new
+  // height at once.
+  if (watched == window_.panelBaseTexto && event->type() == QEvent::Resize) Fit();
+  return false;
+}
+
+void NotesPanel::Fit() {
+  const int growth = window_.height() - TformLeis::kDesignClientHeight;
+  int height = 0;
+  if (!entries_.isEmpty() && growth >= kLeastHeight) {
+    const int frame = 2 * list_->frameWidth();
+    const int margin = 2 * static_cast<int>(list_->document()->documentMargin());
+    const int width = std::max(1, parentWidget()->contentsRect().width() - frame - margin);
+    const QRect text =
+        list_->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, list_->toPlainText());
+    const int wanted = kGap + heading_->sizeHint().height() + 2 + text.height() + frame + margin;
+    height = std::min({std::max(wanted, kLeastHeight), kMostHeight, growth});
+  }
+  if (height == this->height() && isVisibleTo(parentWidget()) == (height > 0)) return;
+  resize(width(), height);
+  setVisible(height > 0);
+  if (height > 0 && !ordered_) {
+    // Read after the article: the panel follows the view in the keyboard order.
+    QWidget::setTabOrder(window_.Texto, list_);
+    ordered_ = true;
+  }
+  vcl::AlignChildren(parentWidget());
+}
+
+}  // namespace qv::reader
