@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "main_window.h"
 #include "panel.h"
@@ -29,8 +31,9 @@ NotesPanel::NotesPanel(TformLeis& window) : QWidget(window.panelBaseTexto), wind
   QFont bold = heading_->font();
   bold.setBold(true);
   heading_->setFont(bold);
-  list_ = new QPlainTextEdit(this);
+  list_ = new QTextEdit(this);
   list_->setReadOnly(true);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   list_->setTabChangesFocus(true);
   list_->setAccessibleName(QStringLiteral("Anotações do artigo"));
   layout->addWidget(heading_);
@@ -63,12 +66,14 @@ void NotesPanel::Fit() {
   const int growth = window_.height() - TformLeis::kDesignClientHeight;
   int height = 0;
   if (!entries_.isEmpty() && growth >= kLeastHeight) {
+    // The entries as the list lays them out at the width the panel has, below the scroll bar's.
     const int frame = 2 * list_->frameWidth();
-    const int margin = 2 * static_cast<int>(list_->document()->documentMargin());
-    const int width = std::max(1, parentWidget()->contentsRect().width() - frame - margin);
-    const QRect text =
-        list_->fontMetrics().boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, list_->toPlainText());
-    const int wanted = kGap + heading_->sizeHint().height() + 2 + text.height() + frame + margin;
+    const int width = parentWidget()->contentsRect().width() - frame - list_->verticalScrollBar()->sizeHint().width();
+    // Measured on a copy: the list's own document is laid out again only when the list is.
+    const std::unique_ptr<QTextDocument> copy(list_->document()->clone());
+    copy->setTextWidth(std::max(1, width));
+    const int text = static_cast<int>(copy->size().height() + 0.5);
+    const int wanted = kGap + heading_->sizeHint().height() + 2 + text + frame;
     height = std::min({std::max(wanted, kLeastHeight), kMostHeight, growth});
   }
   if (height == this->height() && isVisibleTo(parentWidget()) == (height > 0)) return;

@@ -4,7 +4,7 @@
 #include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
+class QTextEdit;
 
 namespace qv::reader {
 
@@ -35,7 +35,7 @@ class NotesPanel : public QWidget {
 
   TformLeis& window_;
   QLabel* heading_;
-  QPlainTextEdit* list_;
+  QTextEdit* list_;
   QStringList entries_;
   bool ordered_ = false;  // put after the text view in the keyboard order
 };

@@ -495,6 +495,12 @@ TEST_F(NotesRoomTest, TheNotesUnderTheTextTakeOnlyTheWindowsGrowth) {
   EXPECT_EQ(window->Texto->geometry(), QRect(grown.topLeft(), QSize(grown.width(), grown.height() - panel->height())));
   EXPECT_EQ(panel->geometry(),
             QRect(grown.left(), window->Texto->geometry().bottom() + 1, grown.width(), panel->height()));
+  // More notes take more of the growth, up to the panel's most.
+  const int oneNote = panel->height();
+  for (int i = 0; i < 12; ++i) Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_LT(oneNote, NotesPanel::kMostHeight);
+  EXPECT_EQ(panel->height(), NotesPanel::kMostHeight);
+  EXPECT_EQ(window->Texto->height(), grown.height() - NotesPanel::kMostHeight);
 
   // An article without notes has the whole room again; its own notes come back with it.
   ASSERT_EQ(window->GoToArticle(QStringLiteral("122")), "");
