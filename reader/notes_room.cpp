@@ -322,25 +322,39 @@ void NotesRoom::RefreshPanel() {
   panel_->SetEntries(entries);
 }
 
-bool NotesRoom::Writable(QString* why) {
-  if (!store_->ReadOnly()) return true;
+bool NotesRoom::TakeOver(QString* why) {
   notes::OpenResult opened = notes::NotesStore::Open(store_->Path());
   if (opened.store->ReadOnly()) {
-    if (why != nullptr)
-      *why = FromUtf8(opened.message);
-    else if (Tell)
-      Tell(FromUtf8(opened.message));
+    if (why != nullptr) *why = FromUtf8(opened.message);
     return false;
   }
   store_ = std::move(opened.store);
   openState_ = opened.state;
   // A file the other reader left damaged was moved aside: said as at start-up.
   if (!opened.message.empty() && Tell) Tell(FromUtf8(opened.message));
+  return true;
+}
+
+bool NotesRoom::Writable(QString* why) {
+  if (!store_->ReadOnly()) return true;
+  QString refused;
+  if (!TakeOver(&refused)) {
+    if (why != nullptr)
+      *why = refused;
+    else if (Tell)
+      Tell(refused);
+    return false;
+  }
   RefreshTitle();
   return true;
 }
 
-void NotesRoom::TopicShown() { RefreshTitle(); }
+void NotesRoom::TopicShown() {
+  // The reader that held the notes may have quit since: then the title line stops saying
+  // read-only at once, not at the next write.
+  if (store_->ReadOnly()) TakeOver(nullptr);
+  RefreshTitle();
+}
 
 void NotesRoom::ToggleMark() {
   const notes::ArticleRef article = CurrentArticle();

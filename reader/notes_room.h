@@ -73,7 +73,8 @@ class MarkedArticlesWindow : public QDialog {
 
 // The person's own layer on the codes: marked articles, notes and export, on one store opened
 // at start-up. The title line shows the article's marks, and says when the store is read-only;
-// a read-only store becomes the writer at the next write once the reader that held it is gone.
+// a read-only store becomes the writer at the next topic or write once the reader that held it
+// is gone.
 class NotesRoom {
  public:
   NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands& commands, const std::string& databasePath);
@@ -135,6 +136,8 @@ class NotesRoom {
   // True when the store takes writes, taking it over when the reader that held it has gone;
   // else the person is told why nothing is kept.
   bool Writable(QString* why = nullptr);
+  // Opens the store again as its writer when no other reader holds it; why not, when not.
+  bool TakeOver(QString* why);
   // Finds the stored articles the library no longer shows (see away_).
   void FindArticlesAway();
   // Gives the topic's highlights the marker colour, in the document on its way to the view.

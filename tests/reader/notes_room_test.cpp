@@ -652,9 +652,12 @@ TEST_F(NotesRoomTest, TwoReadersOnOneDatabaseTakeTurnsAndLoseNoWrite) {
     ASSERT_EQ(toldReader->size(), saidBefore + 1);  // told that nothing was kept
     EXPECT_EQ(other.labelTitulo->text(), QStringLiteral("\u2605 ") + other.TitleLine() + notes + readOnly);
 
-    // The first one quits; the other writes from its next note on.
+    // The first one quits: the other's next topic finds the notes free, and it writes.
     writer->reset();
     QApplication::processEvents();
+    ASSERT_EQ(other.GoToArticle(QStringLiteral("122")), "");
+    EXPECT_EQ(other.labelTitulo->text(), other.TitleLine());
+    other.GoBack();
     annotate(other, QStringLiteral("nota %1 depois").arg(turn));
     written.insert(QStringLiteral("nota %1 depois").arg(turn));
     EXPECT_EQ(other.labelTitulo->text(),
