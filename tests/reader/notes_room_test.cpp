@@ -473,6 +473,24 @@ TEST_F(NotesRoomTest, AnArticleGoneFromTheLawKeepsItsNotesInTheMarkedList) {
   EXPECT_TRUE(Label().contains(QStringLiteral("\u270E 1")));
 }
 
+// A code taken out of the library: its marked articles are listed as such and say so.
+TEST_F(NotesRoomTest, AMarkOfACodeNoLongerInTheLibrary) {
+  Open();
+  test_data::Choose(window->comboCodigos, 1);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("2")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  Start(window, app.Path(), temp.Path(), test_data::CatalogueOf({Codes()[0]}), told);
+  Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  MarkedArticlesWindow* marked = window->Notes().MarkedWindow();
+  ASSERT_NE(marked, nullptr);
+  ASSERT_EQ(marked->List()->count(), 1);
+  EXPECT_EQ(marked->List()->item(0)->text(), QStringLiteral("Código Civil, Art. 2 (código fora da biblioteca)"));
+  QTest::keyClick(marked->Filter(), Qt::Key_Return);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Código Civil, Art. 2: o código não está mais na biblioteca.")))
+      << told[0].toStdString();
+}
+
 TEST_F(NotesRoomTest, TheNotesUnderTheTextTakeOnlyTheWindowsGrowth) {
   Open();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
