@@ -17,8 +17,9 @@ namespace qv::reader {
 
 namespace {
 
-// Between the text view and the panel.
+// Between the text view and the panel, and between its heading and its list.
 constexpr int kGap = 3;
+constexpr int kSpacing = 2;
 
 }  // namespace
 
@@ -26,7 +27,7 @@ NotesPanel::NotesPanel(TformLeis& window) : QWidget(window.panelBaseTexto), wind
   setObjectName(QStringLiteral("painelAnotacoes"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, kGap, 0, 0);
-  layout->setSpacing(2);
+  layout->setSpacing(kSpacing);
   heading_ = new QLabel(QStringLiteral("Anotações"), this);
   QFont bold = heading_->font();
   bold.setBold(true);
@@ -66,14 +67,14 @@ void NotesPanel::Fit() {
   const int growth = window_.height() - TformLeis::kDesignClientHeight;
   int height = 0;
   if (!entries_.isEmpty() && growth >= kLeastHeight) {
-    // The entries as the list lays them out at the width the panel has, below the scroll bar's.
+    // The entries as the list lays them out in the width it has, less a scroll bar's.
     const int frame = 2 * list_->frameWidth();
     const int width = parentWidget()->contentsRect().width() - frame - list_->verticalScrollBar()->sizeHint().width();
     // Measured on a copy: the list's own document is laid out again only when the list is.
     const std::unique_ptr<QTextDocument> copy(list_->document()->clone());
     copy->setTextWidth(std::max(1, width));
     const int text = static_cast<int>(copy->size().height() + 0.5);
-    const int wanted = kGap + heading_->sizeHint().height() + 2 + text + frame;
+    const int wanted = kGap + heading_->sizeHint().height() + kSpacing + text + frame;
     height = std::min({std::max(wanted, kLeastHeight), kMostHeight, growth});
   }
   if (height == this->height() && isVisibleTo(parentWidget()) == (height > 0)) return;
