@@ -58,13 +58,14 @@ QString NotesPanel::Text() const { return list_->toPlainText(); }
 
 bool NotesPanel::eventFilter(QObject* watched, QEvent* event) {
   // Seen before the panel under the view docks its children again, so that they take the new
-  // height at once.
-  if (watched == window_.panelBaseTexto && event->type() == QEvent::Resize) Fit();
+  // height at once. The parent, not the window's member: events still come while the window is
+  // being destroyed.
+  if (watched == parentWidget() && event->type() == QEvent::Resize) Fit();
   return false;
 }
 
 void NotesPanel::Fit() {
-  const int growth = window_.height() - TformLeis::kDesignClientHeight;
+  const int growth = window()->height() - TformLeis::kDesignClientHeight;
   int height = 0;
   if (!entries_.isEmpty() && growth >= kLeastHeight) {
     // The entries as the list lays them out in the width it has, less a scroll bar's.
