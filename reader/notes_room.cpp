@@ -19,11 +19,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
+#include <unordered_set>
 
 #include "ansi.h"
 #include "combo_box.h"
+#include "dataset.h"
 #include "main_window.h"
 #include "notes_export.h"
+#include "notes_panel.h"
+#include "profile.h"
 #include "reading_commands.h"
 #include "reading_session.h"
 #include "rich_edit.h"
@@ -86,8 +91,8 @@ NoteEditor::NoteEditor(QWidget* owner, const QString& article) : QDialog(owner) 
 
 QString NoteEditor::Text() const { return field_->toPlainText().trimmed(); }
 
-MarkedArticlesWindow::MarkedArticlesWindow(QWidget* owner, const notes::NotesStore& store, OpenCall open)
-    : QDialog(owner), store_(store), open_(std::move(open)) {
+MarkedArticlesWindow::MarkedArticlesWindow(QWidget* owner, ListCall list, OpenCall open)
+    : QDialog(owner), rows_(std::move(list)), open_(std::move(open)) {
   setWindowTitle(QStringLiteral("Artigos marcados"));
   auto* layout = new QVBoxLayout(this);
   auto* prompt = new QLabel(QStringLiteral("&Filtrar:"), this);
@@ -103,9 +108,9 @@ MarkedArticlesWindow::MarkedArticlesWindow(QWidget* owner, const notes::NotesSto
 }
 
 void MarkedArticlesWindow::Refresh() {
-  entries_ = store_.ListMarks(filter_->text().toStdString());
+  entries_ = rows_ ? rows_(filter_->text()) : std::vector<Row>();
   list_->clear();
-  for (const notes::MarkEntry& entry : entries_) list_->addItem(ArticleLine(entry.article));
+  for (const Row& entry : entries_) list_->addItem(entry.line);
   if (list_->count() > 0) list_->setCurrentRow(0);
 }
 
@@ -150,6 +155,7 @@ NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands
   };
   Tell = [this](const QString& message) { QMessageBox::information(&window_, QStringLiteral("Quorvela"), message); };
   window_.View().AddDecoration([this](platform::RichText& topic, const std::string& key) { Decorate(topic, key); });
+  panel_ = new NotesPanel(window_);
   // Said once the window is up, not in the middle of building it.
   if (!openMessage_.isEmpty()) {
     QTimer::singleShot(0, &window_, [this] {
@@ -211,7 +217,7 @@ std::vector<notes::Placement> NotesRoom::PlacedInView(const notes::ArticleRef& a
 bool NotesRoom::ToggleHighlight() {
   const notes::ArticleRef article = CurrentArticle();
   const QTextCursor cursor = window_.Texto->textCursor();
-  if (!article.Valid() || !cursor.hasSelection()) return false;
+  if (!article.Valid() || !cursor.hasSelection() || !Writable()) return false;
   const std::size_t from = static_cast<std::size_t>(cursor.selectionStart());
   const std::size_t to = static_cast<std::size_t>(cursor.selectionEnd());
   // A selection over a highlight takes it away.
@@ -242,7 +248,7 @@ std::optional<std::int64_t> NotesRoom::HighlightAt(int position) const {
 }
 
 bool NotesRoom::RemoveHighlight(std::int64_t id) {
-  if (!store_->RemoveHighlight(id)) return false;
+  if (!Writable() || !store_->RemoveHighlight(id)) return false;
   Redraw();
   return true;
 }
@@ -296,13 +302,63 @@ QString NotesRoom::TitleTip(const QString& line) const {
   return tip;
 }
 
-void NotesRoom::RefreshTitle() { window_.SetTitleLine(window_.TitleLine()); }
+void NotesRoom::RefreshTitle() {
+  window_.SetTitleLine(window_.TitleLine());
+  RefreshPanel();
+}
 
-void NotesRoom::TopicShown() { RefreshTitle(); }
+void NotesRoom::RefreshPanel() {
+  QStringList entries;
+  const notes::ArticleRef article = CurrentArticle();
+  if (article.Valid()) {
+    for (const notes::Note& note : store_->NotesOf(article)) {
+      entries.push_back(FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(" \u2014 ") + FromUtf8(note.text));
+    }
+    for (const notes::Highlight& highlight : UnplacedHighlights()) {
+      entries.push_back(QStringLiteral("grifo sem lugar: \u201C") + FromUtf8(highlight.anchor.quote) +
+                        QStringLiteral("\u201D"));
+    }
+  }
+  panel_->SetEntries(entries);
+}
+
+bool NotesRoom::TakeOver(QString* why) {
+  notes::OpenResult opened = notes::NotesStore::Open(store_->Path());
+  if (opened.store->ReadOnly()) {
+    if (why != nullptr) *why = FromUtf8(opened.message);
+    return false;
+  }
+  store_ = std::move(opened.store);
+  openState_ = opened.state;
+  // A file the other reader left damaged was moved aside: said as at start-up.
+  if (!opened.message.empty() && Tell) Tell(FromUtf8(opened.message));
+  return true;
+}
+
+bool NotesRoom::Writable(QString* why) {
+  if (!store_->ReadOnly()) return true;
+  QString refused;
+  if (!TakeOver(&refused)) {
+    if (why != nullptr)
+      *why = refused;
+    else if (Tell)
+      Tell(refused);
+    return false;
+  }
+  RefreshTitle();
+  return true;
+}
+
+void NotesRoom::TopicShown() {
+  // The reader that held the notes may have quit since: then the title line stops saying
+  // read-only at once, not at the next write.
+  if (store_->ReadOnly()) TakeOver(nullptr);
+  RefreshTitle();
+}
 
 void NotesRoom::ToggleMark() {
   const notes::ArticleRef article = CurrentArticle();
-  if (!article.Valid()) return;
+  if (!article.Valid() || !Writable()) return;
   store_->ToggleMark(article);
   RefreshTitle();
   if (marked_ != nullptr && marked_->isVisible()) marked_->Refresh();
@@ -310,10 +366,13 @@ void NotesRoom::ToggleMark() {
 
 void NotesRoom::ShowMarkedArticles() {
   if (marked_ == nullptr) {
-    marked_ = new MarkedArticlesWindow(&window_, *store_, [this](const notes::ArticleRef& article) {
-      if (OpenArticle(article)) marked_->hide();
-    });
+    marked_ = new MarkedArticlesWindow(
+        &window_, [this](const QString& filter) { return MarkedRows(filter); },
+        [this](const notes::ArticleRef& article) {
+          if (OpenOrTell(article)) marked_->hide();
+        });
   }
+  FindArticlesAway();
   marked_->Refresh();
   marked_->show();
   marked_->raise();
@@ -339,9 +398,106 @@ bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
   return false;
 }
 
+void NotesRoom::FindArticlesAway() {
+  away_.clear();
+  std::map<int, std::unordered_set<std::string>> labelsOf;  // by code, read once
+  auto labels = [&](int code) -> const std::unordered_set<std::string>& {
+    auto found = labelsOf.find(code);
+    if (found == labelsOf.end()) {
+      const platform::IniFile index(
+          datasets::CodeFilePathInFolder(session_.DataDir(), session_.CodeFiles()[code], ".idx"));
+      found = labelsOf.emplace(code, notes::LabelsOfIndex(index)).first;
+    }
+    return found->second;
+  };
+  for (notes::ArticleRecord& record : store_->AllArticles()) {
+    // Where OpenArticle would look: the code of its base name and every code of its law.
+    bool lawFound = false;
+    bool articleFound = false;
+    const std::string lawKey = notes::LawKey(record.article.code.law);
+    for (int i = 0; i < session_.CodeCount() && !articleFound; ++i) {
+      if (session_.CodeFiles()[i] != record.article.code.base &&
+          notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) != lawKey) {
+        continue;
+      }
+      lawFound = true;
+      articleFound = labels(i).contains(record.article.label);
+    }
+    if (articleFound) continue;
+    Away away{std::move(record), !lawFound, 0};
+    away.latest = away.record.markedAt.value_or(0);
+    for (const notes::Note& note : away.record.notes) away.latest = std::max(away.latest, note.updated);
+    for (const notes::Highlight& highlight : away.record.highlights)
+      away.latest = std::max(away.latest, highlight.created);
+    away_.push_back(std::move(away));
+  }
+}
+
+namespace {
+
+bool SameArticle(const notes::ArticleRef& a, const notes::ArticleRef& b) {
+  return a.code.base == b.code.base && a.code.law == b.code.law && a.label == b.label;
+}
+
+}  // namespace
+
+std::vector<MarkedArticlesWindow::Row> NotesRoom::MarkedRows(const QString& filter) const {
+  auto awayLine = [](const Away& away) {
+    return ArticleLine(away.record.article) + (away.lawAbsent ? QStringLiteral(" (código fora da biblioteca)")
+                                                              : QStringLiteral(" (artigo não está mais na lei)"));
+  };
+  std::vector<std::pair<std::int64_t, MarkedArticlesWindow::Row>> rows;
+  for (const notes::MarkEntry& entry : store_->ListMarks(filter.toStdString())) {
+    const auto away = std::find_if(away_.begin(), away_.end(),
+                                   [&entry](const Away& a) { return SameArticle(a.record.article, entry.article); });
+    rows.push_back(
+        {entry.markedAt, {entry.article, away != away_.end() ? awayLine(*away) : ArticleLine(entry.article)}});
+  }
+  // The unmarked articles gone from the library are reached from here only; filtered alike.
+  const std::string folded = notes::FoldForSearch(filter.trimmed().toStdString());
+  for (const Away& away : away_) {
+    if (away.record.markedAt) continue;
+    const notes::ArticleRef& article = away.record.article;
+    const std::string shown = article.code.law + " " + article.ShownLabel() + " " + article.title;
+    if (!folded.empty() && notes::FoldForSearch(shown).find(folded) == std::string::npos) continue;
+    rows.push_back({away.latest, {article, awayLine(away)}});
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<MarkedArticlesWindow::Row> sorted;
+  sorted.reserve(rows.size());
+  for (auto& row : rows) sorted.push_back(std::move(row.second));
+  return sorted;
+}
+
+bool NotesRoom::OpenOrTell(const notes::ArticleRef& article) {
+  if (OpenArticle(article)) return true;
+  const auto away = std::find_if(away_.begin(), away_.end(),
+                                 [&article](const Away& a) { return SameArticle(a.record.article, article); });
+  QString message;
+  if (away == away_.end()) {
+    message = QStringLiteral("%1 não pôde ser aberto.").arg(ArticleLine(article));
+  } else {
+    message = away->lawAbsent ? QStringLiteral("%1: o código não está mais na biblioteca.").arg(ArticleLine(article))
+                              : QStringLiteral("%1: o artigo não está mais na lei.").arg(ArticleLine(article));
+    message += QStringLiteral(" O que foi guardado sobre ele continua aqui:");
+    if (away->record.markedAt) {
+      message += QStringLiteral("\n\nmarcado em ") + FromUtf8(notes::FormatUtc(*away->record.markedAt, false));
+    }
+    for (const notes::Note& note : away->record.notes) {
+      message += QStringLiteral("\n\n") + FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(" \u2014 ") +
+                 FromUtf8(note.text);
+    }
+    for (const notes::Highlight& highlight : away->record.highlights) {
+      message += QStringLiteral("\n\ngrifo: \u201C") + FromUtf8(highlight.anchor.quote) + QStringLiteral("\u201D");
+    }
+  }
+  if (Tell) Tell(message);
+  return false;
+}
+
 void NotesRoom::AnnotateArticle() {
   const notes::ArticleRef article = CurrentArticle();
-  if (!article.Valid() || !AskNote) return;
+  if (!article.Valid() || !AskNote || !Writable()) return;
   const std::optional<QString> text = AskNote(ArticleLine(article));
   if (!text || text->trimmed().isEmpty()) return;
   if (!store_->AddNote(article, text->trimmed().toStdString()) && Tell) {
@@ -363,6 +519,7 @@ QString NotesRoom::ExportTo(const QString& path) const {
 QString NotesRoom::ImportFrom(const QString& path) {
   const notes::NotesJson read = notes::ReadNotesFile(QFile::encodeName(path).toStdString());
   if (!read.error.empty()) return FromUtf8(read.error);
+  if (QString why; !Writable(&why)) return why;
   const std::optional<notes::NotesStore::MergeCounts> counts = store_->Merge(read.records);
   RefreshTitle();
   if (!counts) return QStringLiteral("As anotações não puderam ser gravadas.");

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 
 namespace qv::reader {
 
+class NotesPanel;
 class ReadingCommands;
 class ReadingSession;
 class TformLeis;
@@ -40,13 +41,19 @@ class NoteEditor : public QDialog {
   QPlainTextEdit* field_;
 };
 
-// "Artigos marcados": every marked article of every code, newest first, filtered as one types.
+// "Artigos marcados": every marked article of every code, newest first, filtered as one types;
+// with them the articles that have notes but are no longer in the library, said on their line.
 class MarkedArticlesWindow : public QDialog {
   Q_OBJECT
 
  public:
+  struct Row {
+    notes::ArticleRef article;
+    QString line;
+  };
+  using ListCall = std::function<std::vector<Row>(const QString& filter)>;
   using OpenCall = std::function<void(const notes::ArticleRef& article)>;
-  MarkedArticlesWindow(QWidget* owner, const notes::NotesStore& store, OpenCall open);
+  MarkedArticlesWindow(QWidget* owner, ListCall list, OpenCall open);
   void Refresh();
   QLineEdit* Filter() const { return filter_; }
   QListWidget* List() const { return list_; }
@@ -57,15 +64,17 @@ class MarkedArticlesWindow : public QDialog {
  private:
   void OpenRow(int row);
 
-  const notes::NotesStore& store_;
+  ListCall rows_;
   OpenCall open_;
   QLineEdit* filter_;
   QListWidget* list_;
-  std::vector<notes::MarkEntry> entries_;
+  std::vector<Row> entries_;
 };
 
 // The person's own layer on the codes: marked articles, notes and export, on one store opened
-// at start-up. The title line shows the article's marks, and says when the store is read-only.
+// at start-up. The title line shows the article's marks, and says when the store is read-only;
+// a read-only store becomes the writer at the next topic or write once the reader that held it
+// is gone.
 class NotesRoom {
  public:
   NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands& commands, const std::string& databasePath);
@@ -88,8 +97,14 @@ class NotesRoom {
   void ToggleMark();
   void ShowMarkedArticles();
   MarkedArticlesWindow* MarkedWindow() const { return marked_; }
+  // The rows of "Artigos marcados" for a typed filter.
+  std::vector<MarkedArticlesWindow::Row> MarkedRows(const QString& filter) const;
   // Opens a marked article (in any code) as one step of the history; false when not found.
   bool OpenArticle(const notes::ArticleRef& article);
+  // Opens it, or says that it is no longer in the law and what is kept on it; true when opened.
+  bool OpenOrTell(const notes::ArticleRef& article);
+  // The panel under the text that lists the article's notes when the window has room.
+  NotesPanel* Panel() const { return panel_; }
   void AnnotateArticle();
   // "Grifar": the selected words get the marker colour; on a highlighted selection the
   // highlight goes. False when nothing changed.
@@ -117,6 +132,14 @@ class NotesRoom {
 
  private:
   void RefreshTitle();
+  void RefreshPanel();
+  // True when the store takes writes, taking it over when the reader that held it has gone;
+  // else the person is told why nothing is kept.
+  bool Writable(QString* why = nullptr);
+  // Opens the store again as its writer when no other reader holds it; why not, when not.
+  bool TakeOver(QString* why);
+  // Finds the stored articles the library no longer shows (see away_).
+  void FindArticlesAway();
   // Gives the topic's highlights the marker colour, in the document on its way to the view.
   void Decorate(platform::RichText& topic, const std::string& key);
   // Shows the topic on the screen again, at the same scroll, after its highlights changed.
@@ -131,6 +154,15 @@ class NotesRoom {
   notes::OpenState openState_;
   QString openMessage_;
   MarkedArticlesWindow* marked_ = nullptr;
+  NotesPanel* panel_ = nullptr;
+  // Stored articles gone from their law (`lawAbsent` false) or whose law the library no longer
+  // has, found each time the marked list opens.
+  struct Away {
+    notes::ArticleRecord record;
+    bool lawAbsent = false;
+    std::int64_t latest = 0;  // its newest mark, note or highlight
+  };
+  std::vector<Away> away_;
 };
 
 }  // namespace qv::reader

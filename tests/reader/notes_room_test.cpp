@@ -15,14 +15,18 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "catalogue.h"
 #include "combo_box.h"
 #include "label.h"
 #include "main_probe.h"
 #include "main_window.h"
+#include "notes_panel.h"
 #include "rich_edit.h"
+#include "run_program.h"
 #include "status.h"
 #include "temp_dir.h"
 
@@ -66,6 +70,7 @@ class NotesRoomTest : public ::testing::Test {
     if (formStatus == nullptr) formStatus = new TformStatus();
   }
   void TearDown() override {
+    second.reset();
     window.reset();
     QApplication::processEvents();
     delete formStatus;
@@ -74,21 +79,36 @@ class NotesRoomTest : public ::testing::Test {
   }
 
   // A new window, as at start-up; what it says is collected in `told`.
-  void Open() {
-    window.reset();
+  void Open() { Start(window, app.Path(), temp.Path(), test_data::CatalogueOf(Codes()), told); }
+  // The same over the codes `quorvela-dados monta` wrote into published's data folder.
+  void OpenPublished() { Start(window, published.Path(), temp.Path(), &datasets::LoadCatalogueFromFolder, told); }
+  void Start(std::unique_ptr<TformLeis>& reader, const std::string& appDir, const std::string& tempDir,
+             CatalogueLoader catalogue, std::vector<QString>& said) {
+    reader.reset();
     QApplication::processEvents();
-    window = std::make_unique<TformLeis>(app.Path(), temp.Path(), test_data::CatalogueOf(Codes()));
-    window->Notes().Tell = [this](const QString& message) { told.push_back(message); };
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->LevelCount() > 0; }));
+    reader = std::make_unique<TformLeis>(appDir, tempDir, std::move(catalogue));
+    reader->Notes().Tell = [&said](const QString& message) { said.push_back(message); };
+    reader->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&reader] { return reader->LevelCount() > 0; }));
   }
-  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    if (!window->isActiveWindow()) {
-      window->activateWindow();
-      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  // Publishes the law `markdown` as code "cp" of published's data folder.
+  void Publish(const std::string& markdown) {
+    const std::string source = sources.Write("codigo-penal.md", markdown);
+    const test::ProgramRun run = test::RunQuorvelaDados({"monta", source, published.Path() + "dados", "cp"});
+    ASSERT_EQ(run.status, 0) << run.err;
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { KeyTo(*window, key, modifiers); }
+  static void KeyTo(TformLeis& reader, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    if (!reader.isActiveWindow()) {
+      reader.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&reader));
     }
-    QTest::keyClick(window->Texto, key, modifiers);
+    QTest::keyClick(reader.Texto, key, modifiers);
+  }
+  bool ResizeTo(QSize size) {
+    window->resize(size);
+    return QTest::qWaitFor([&] { return window->size() == size; });
   }
   QString Label() const { return window->labelTitulo->text(); }
   // Selects `words` in the view as the mouse would; false when the view does not show them.
@@ -126,8 +146,13 @@ class NotesRoomTest : public ::testing::Test {
   test::TempDir home;
   test::TempDir app;
   test::TempDir temp;
+  test::TempDir published;  // a data folder made by quorvela-dados
+  test::TempDir sources;    // the laws it is made from
   std::unique_ptr<TformLeis> window;
+  std::unique_ptr<TformLeis> second;  // another reader on the same database
   std::vector<QString> told;
+  test::TempDir secondTemp;
+  std::vector<QString> toldSecond;
 };
 
 TEST_F(NotesRoomTest, TheDatabaseIsInAppDataLocation) {
@@ -349,38 +374,336 @@ TEST_F(NotesRoomTest, HighlightShownKeptAndRemoved) {
   EXPECT_EQ(BackgroundOf(QStringLiteral("alguém")), kNone);
 }
 
+// A few articles of the penal code in Markdown, as `quorvela-dados monta` takes a law.
+std::string PenalCode(const std::string& articles) { return "# Código Penal\n\n## Parte Especial\n\n" + articles; }
+std::string Homicidio(const std::string& text = "Matar alguém:") {
+  return "**Art. 121.** _Homicídio_\n\n" + text + "\n\nPena - reclusão, de seis a vinte anos.\n\n";
+}
+const std::string kFeminicidio =
+    "**Art. 121-A.** _Feminicídio_\n\nMatar mulher por razões da condição do sexo feminino.\n\n";
+const std::string kInduzimento = "**Art. 122.** _Induzimento ao suicídio_\n\nInduzir alguém a suicidar-se.\n\n";
+
 // The code published again: the words moved by a paragraph put before them, then changed.
 TEST_F(NotesRoomTest, AHighlightFollowsItsWordsOrIsListedWithoutAPlace) {
-  Open();
+  Publish(PenalCode(Homicidio()));
+  OpenPublished();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
-  ASSERT_TRUE(Select(QStringLiteral("matar alguém")));
+  ASSERT_TRUE(Select(QStringLiteral("Matar alguém")));
   Key(Qt::Key_H, Qt::ControlModifier);
+  ASSERT_EQ(BackgroundOf(QStringLiteral("Matar alguém")), kYellow);
   window.reset();
   QApplication::processEvents();
 
-  auto publish = [this](const std::string& body) {
-    std::vector<Code> codes = Codes();
-    const std::string old = Body("2-1", " matar algu\xE9m");
-    codes[0].data.replace(codes[0].data.find(old), old.size(), body);
-    test_data::WriteCodes(app, codes);
-  };
-  publish("[2-1\r\n\\pard Par\xE1grafo novo: matar\\par\\pard T2-1 matar algu\xE9m\\par\r\n");
-  Open();
+  Publish(PenalCode(Homicidio("Parágrafo novo: matar.\n\nMatar alguém:")));
+  OpenPublished();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
-  EXPECT_EQ(BackgroundOf(QStringLiteral("Parágrafo novo: matar")), kNone);
-  EXPECT_EQ(BackgroundOf(QStringLiteral("T2-1 ")), kNone);
-  EXPECT_EQ(BackgroundOf(QStringLiteral("matar alguém")), kYellow);
+  EXPECT_EQ(BackgroundOf(QStringLiteral("Parágrafo novo: matar.")), kNone);
+  EXPECT_EQ(BackgroundOf(QStringLiteral("Matar alguém")), kYellow);
   EXPECT_TRUE(window->Notes().UnplacedHighlights().empty());
   window.reset();
   QApplication::processEvents();
 
-  publish("[2-1\r\n\\pard T2-1 matar outra pessoa\\par\r\n");
+  Publish(PenalCode(Homicidio("Matar outra pessoa:")));
+  OpenPublished();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  EXPECT_EQ(BackgroundOf(QStringLiteral("Matar")), kNone);
+  ASSERT_EQ(window->Notes().UnplacedHighlights().size(), 1u);
+  EXPECT_TRUE(window->labelTitulo->toolTip().contains(QStringLiteral("grifo sem lugar: “Matar alguém”")))
+      << window->labelTitulo->toolTip().toStdString();
+  // The grown window lists it under the text too.
+  ASSERT_TRUE(ResizeTo(QSize(1000, 700)));
+  ASSERT_TRUE(window->Notes().Panel()->isVisible());
+  EXPECT_EQ(window->Notes().Panel()->Text(), QStringLiteral("grifo sem lugar: “Matar alguém”"));
+}
+
+// An article with notes, and an article gone from the law with its notes, after the code is
+// published again without it.
+TEST_F(NotesRoomTest, AnArticleGoneFromTheLawKeepsItsNotesInTheMarkedList) {
+  Publish(PenalCode(Homicidio() + kFeminicidio + kInduzimento));
+  OpenPublished();
+  std::int64_t clock = 1'700'000'000'000;
+  window->Notes().Store().SetClock([&clock] { return clock += 60'000; });
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121-A")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  window->Notes().AskNote = [](const QString&) -> std::optional<QString> { return QStringLiteral("ver Súmula 231"); };
+  Key(Qt::Key_M, Qt::ControlModifier);
+  // Only a note on this one: no mark.
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("122")), "");
+  window->Notes().AskNote = [](const QString&) -> std::optional<QString> { return QStringLiteral("só uma nota"); };
+  Key(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  window.reset();
+  QApplication::processEvents();
+
+  Publish(PenalCode(Homicidio()));
+  OpenPublished();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  const std::string shown = window->CurrentKey();
+  Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  MarkedArticlesWindow* marked = window->Notes().MarkedWindow();
+  ASSERT_NE(marked, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([marked] { return marked->isVisible(); }));
+  std::vector<QString> rows;
+  for (int i = 0; i < marked->List()->count(); ++i) rows.push_back(marked->List()->item(i)->text());
+  // Newest first: the mark on 121, the note on 122, the mark on 121-A.
+  const std::vector<QString> expected{QStringLiteral("Código Penal, Art. 121"),
+                                      QStringLiteral("Código Penal, Art. 122 (artigo não está mais na lei)"),
+                                      QStringLiteral("Código Penal, Art. 121-A (artigo não está mais na lei)")};
+  EXPECT_EQ(rows, expected);
+
+  // Opened, it says where it went and what is kept of it; the view stays where it was.
+  QTest::keyClicks(marked->Filter(), QStringLiteral("121-a"));
+  ASSERT_EQ(marked->List()->count(), 1);
+  QTest::keyClick(marked->Filter(), Qt::Key_Return);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Código Penal, Art. 121-A: o artigo não está mais na lei.")))
+      << told[0].toStdString();
+  EXPECT_TRUE(told[0].contains(QStringLiteral("ver Súmula 231"))) << told[0].toStdString();
+  EXPECT_EQ(window->CurrentKey(), shown);
+  EXPECT_TRUE(marked->isVisible());
+
+  // The article the law has again finds its notes where they were.
+  window.reset();
+  QApplication::processEvents();
+  Publish(PenalCode(Homicidio() + kFeminicidio));
+  OpenPublished();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121-A")), "");
+  EXPECT_TRUE(Label().startsWith(QStringLiteral("\u2605 ")));
+  EXPECT_TRUE(Label().contains(QStringLiteral("\u270E 1")));
+}
+
+// A code taken out of the library: its marked articles are listed as such and say so.
+TEST_F(NotesRoomTest, AMarkOfACodeNoLongerInTheLibrary) {
+  Open();
+  test_data::Choose(window->comboCodigos, 1);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("2")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  Start(window, app.Path(), temp.Path(), test_data::CatalogueOf({Codes()[0]}), told);
+  Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
+  MarkedArticlesWindow* marked = window->Notes().MarkedWindow();
+  ASSERT_NE(marked, nullptr);
+  ASSERT_EQ(marked->List()->count(), 1);
+  EXPECT_EQ(marked->List()->item(0)->text(), QStringLiteral("Código Civil, Art. 2 (código fora da biblioteca)"));
+  QTest::keyClick(marked->Filter(), Qt::Key_Return);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Código Civil, Art. 2: o código não está mais na biblioteca.")))
+      << told[0].toStdString();
+}
+
+TEST_F(NotesRoomTest, TheNotesUnderTheTextTakeOnlyTheWindowsGrowth) {
   Open();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
-  EXPECT_EQ(BackgroundOf(QStringLiteral("matar")), kNone);
-  ASSERT_EQ(window->Notes().UnplacedHighlights().size(), 1u);
-  EXPECT_TRUE(window->labelTitulo->toolTip().contains(QStringLiteral("grifo sem lugar: “matar alguém”")))
-      << window->labelTitulo->toolTip().toStdString();
+  NotesPanel* panel = window->Notes().Panel();
+  ASSERT_NE(panel, nullptr);
+  const QRect designed = window->Texto->geometry();
+  ASSERT_TRUE(ResizeTo(QSize(1200, 900)));
+  const QRect grown = window->Texto->geometry();
+  EXPECT_FALSE(panel->isVisible());  // nothing noted yet
+
+  constexpr std::int64_t kWhen = 1'700'000'000'000;
+  window->Notes().Store().SetClock([] { return kWhen; });
+  window->Notes().AskNote = [](const QString&) -> std::optional<QString> { return QStringLiteral("ver Súmula 231"); };
+  Key(Qt::Key_M, Qt::ControlModifier);
+  ASSERT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->Text(), QString::fromStdString(notes::FormatUtc(kWhen)) + QStringLiteral(" — ver Súmula 231"));
+  EXPECT_GE(panel->height(), NotesPanel::kLeastHeight);
+  EXPECT_LE(panel->height(), NotesPanel::kMostHeight);
+  // The view gives up just the panel's height, and the panel stands under it, as wide.
+  EXPECT_EQ(window->Texto->geometry(), QRect(grown.topLeft(), QSize(grown.width(), grown.height() - panel->height())));
+  EXPECT_EQ(panel->geometry(),
+            QRect(grown.left(), window->Texto->geometry().bottom() + 1, grown.width(), panel->height()));
+  // More notes take more of the growth, up to the panel's most.
+  const int oneNote = panel->height();
+  for (int i = 0; i < 12; ++i) Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_LT(oneNote, NotesPanel::kMostHeight);
+  EXPECT_EQ(panel->height(), NotesPanel::kMostHeight);
+  EXPECT_EQ(window->Texto->height(), grown.height() - NotesPanel::kMostHeight);
+
+  // An article without notes has the whole room again; its own notes come back with it.
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("122")), "");
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window->Texto->geometry(), grown);
+  window->GoBack();
+  EXPECT_TRUE(panel->isVisible());
+
+  // A growth too small for a panel leaves the view whole.
+  ASSERT_TRUE(ResizeTo(QSize(1200, TformLeis::kDesignClientHeight + NotesPanel::kLeastHeight - 1)));
+  EXPECT_FALSE(panel->isVisible());
+  ASSERT_TRUE(ResizeTo(QSize(1200, TformLeis::kDesignClientHeight + NotesPanel::kLeastHeight)));
+  EXPECT_TRUE(panel->isVisible());
+
+  // At the designed size the view is where it was designed; the notes are in the tooltip.
+  ASSERT_TRUE(ResizeTo(QSize(TformLeis::kDesignClientWidth, TformLeis::kDesignClientHeight)));
+  EXPECT_FALSE(panel->isVisible());
+  EXPECT_EQ(window->Texto->geometry(), designed);
+  EXPECT_TRUE(window->labelTitulo->toolTip().contains(QStringLiteral("ver Súmula 231")));
+}
+
+// A database cut short, or written by a newer Quorvela: moved aside whole, said once, and the
+// reader goes on with an empty one.
+struct Spoiling {
+  const char* name;
+  std::string (*spoil)(const std::string& path);
+  const char* said;  // in the message
+};
+
+std::string ReadBytes(const std::string& path) {
+  QFile file(QString::fromStdString(path));
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  QFile file(QString::fromStdString(path));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+}
+
+// A store with notes enough that its tables run over many pages, closed.
+void FillStore(const std::string& path) {
+  notes::OpenResult opened = notes::NotesStore::Open(path);
+  std::vector<notes::ArticleRecord> records(1);
+  records[0].article = notes::ArticleRef::FromLabel(notes::CodeRef{"cp", "Código Penal"}, "121");
+  for (int i = 0; i < 300; ++i)
+    records[0].notes.push_back({0, "nota " + std::string(200, 'x') + std::to_string(i), i, i});
+  ASSERT_TRUE(opened.store->Merge(records));
+}
+
+std::string CutInTwo(const std::string& path) {
+  FillStore(path);
+  std::string bytes = ReadBytes(path);
+  bytes.resize(bytes.size() / 2);
+  WriteBytes(path, bytes);
+  return bytes;
+}
+
+std::string OfANewerVersion(const std::string& path) {
+  FillStore(path);
+  std::string bytes = ReadBytes(path);
+  // The schema's version is SQLite's user_version: four bytes, most significant first, at 60.
+  const int version = notes::NotesStore::kSchemaVersion + 1;
+  for (int i = 0; i < 4; ++i) bytes[60 + i] = static_cast<char>((version >> (8 * (3 - i))) & 0xFF);
+  WriteBytes(path, bytes);
+  return bytes;
+}
+
+class SpoiledDatabase : public NotesRoomTest, public ::testing::WithParamInterface<Spoiling> {};
+
+TEST_P(SpoiledDatabase, IsMovedAsideWholeSaidOnceAndTheReaderGoesOn) {
+  const std::filesystem::path database = DatabasePath();
+  std::filesystem::create_directories(database.parent_path());
+  const std::string bytes = GetParam().spoil(database.string());
+  ASSERT_FALSE(bytes.empty());
+  Open();
+  EXPECT_EQ(window->Notes().OpenState(), notes::OpenState::kMovedAside);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !told.empty(); }));
+  QApplication::processEvents();
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_TRUE(told[0].contains(QString::fromUtf8(GetParam().said))) << told[0].toStdString();
+
+  // The old file is beside it under the name the message gives, byte for byte.
+  std::vector<std::filesystem::path> aside;
+  for (const auto& entry : std::filesystem::directory_iterator(database.parent_path())) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with("anotacoes-") && name.ends_with(".sqlite")) aside.push_back(entry.path());
+  }
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_TRUE(told[0].contains(QString::fromStdString(aside[0].filename().string())));
+  EXPECT_EQ(ReadBytes(aside[0].string()), bytes);
+
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(Label().startsWith(QStringLiteral("\u2605 ")));
+  // Said once: the next start opens the new database without a word.
+  told.clear();
+  Open();
+  QApplication::processEvents();
+  EXPECT_EQ(window->Notes().OpenState(), notes::OpenState::kOpened);
+  EXPECT_TRUE(told.empty());
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  EXPECT_TRUE(Label().startsWith(QStringLiteral("\u2605 ")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SpoiledDatabase,
+                         ::testing::Values(Spoiling{"CutInTwo", CutInTwo, "danificado"},
+                                           Spoiling{"OfANewerVersion", OfANewerVersion, "versão mais nova"}),
+                         [](const ::testing::TestParamInfo<Spoiling>& info) { return info.param.name; });
+
+// Two readers on one database: the one that came second reads, says so in its title line and
+// keeps nothing of its own until the first has gone; then it writes, and the next one reads.
+TEST_F(NotesRoomTest, TwoReadersOnOneDatabaseTakeTurnsAndLoseNoWrite) {
+  Open();
+  Start(second, app.Path(), secondTemp.Path(), test_data::CatalogueOf(Codes()), toldSecond);
+  EXPECT_EQ(second->Notes().OpenState(), notes::OpenState::kReadOnly);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !toldSecond.empty(); }));
+  EXPECT_EQ(toldSecond.size(), 1u);
+
+  const QString readOnly = QStringLiteral(" — anotações somente para leitura");
+  std::vector<QString>* toldWriter = &told;
+  std::vector<QString>* toldReader = &toldSecond;
+  std::unique_ptr<TformLeis>* writer = &window;
+  std::unique_ptr<TformLeis>* reader = &second;
+  test::TempDir* readerTemp = &secondTemp;
+  test::TempDir* writerTemp = &temp;
+  auto annotate = [](TformLeis& on, const QString& text) {
+    on.Notes().AskNote = [text](const QString&) -> std::optional<QString> { return text; };
+    KeyTo(on, Qt::Key_M, Qt::ControlModifier);
+  };
+  std::set<QString> written;
+  for (int turn = 0; turn < 4; ++turn) {
+    SCOPED_TRACE(turn);
+    TformLeis& first = **writer;
+    TformLeis& other = **reader;
+    ASSERT_EQ(first.GoToArticle(QStringLiteral("121")), "");
+    annotate(first, QStringLiteral("nota %1").arg(turn));
+    written.insert(QStringLiteral("nota %1").arg(turn));
+    if (turn == 0) KeyTo(first, Qt::Key_D, Qt::ControlModifier);
+
+    // Wide enough that the title line is shown whole.
+    other.resize(1200, other.height());
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return other.width() == 1200; }));
+    ASSERT_EQ(other.GoToArticle(QStringLiteral("121")), "");
+    const QString notes = QStringLiteral("  \u270E %1").arg(written.size());
+    EXPECT_EQ(other.labelTitulo->text(), QStringLiteral("\u2605 ") + other.TitleLine() + notes + readOnly);
+    const std::size_t saidBefore = toldReader->size();
+    annotate(other, QStringLiteral("recusada %1").arg(turn));
+    ASSERT_EQ(toldReader->size(), saidBefore + 1);  // told that nothing was kept
+    EXPECT_EQ(other.labelTitulo->text(), QStringLiteral("\u2605 ") + other.TitleLine() + notes + readOnly);
+
+    // The first one quits: the other's next topic finds the notes free, and it writes.
+    writer->reset();
+    QApplication::processEvents();
+    ASSERT_EQ(other.GoToArticle(QStringLiteral("122")), "");
+    EXPECT_EQ(other.labelTitulo->text(), other.TitleLine());
+    other.GoBack();
+    annotate(other, QStringLiteral("nota %1 depois").arg(turn));
+    written.insert(QStringLiteral("nota %1 depois").arg(turn));
+    EXPECT_EQ(other.labelTitulo->text(),
+              QStringLiteral("\u2605 ") + other.TitleLine() + QStringLiteral("  \u270E %1").arg(written.size()));
+    EXPECT_EQ(toldReader->size(), saidBefore + 1);
+
+    // A new reader comes second now.
+    toldWriter->clear();
+    Start(*writer, app.Path(), writerTemp->Path(), test_data::CatalogueOf(Codes()), *toldWriter);
+    EXPECT_EQ((*writer)->Notes().OpenState(), notes::OpenState::kReadOnly);
+    std::swap(writer, reader);
+    std::swap(toldWriter, toldReader);
+    std::swap(writerTemp, readerTemp);
+  }
+  second.reset();
+  window.reset();
+  QApplication::processEvents();
+
+  // Every note kept once, in a database that opens as sound.
+  Open();
+  EXPECT_EQ(window->Notes().OpenState(), notes::OpenState::kOpened);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  std::set<QString> kept;
+  for (const notes::Note& note : window->Notes().Store().NotesOf(window->Notes().CurrentArticle())) {
+    EXPECT_TRUE(kept.insert(QString::fromStdString(note.text)).second) << note.text;
+  }
+  EXPECT_EQ(kept, written);
+  EXPECT_TRUE(window->Notes().Store().IsMarked(window->Notes().CurrentArticle()));
 }
 
 TEST_F(NotesRoomTest, TheCommandsAreInTheShortcutsList) {
