@@ -224,6 +224,8 @@ class NotesSearchTest : public ::testing::Test {
   test::TempDir temp;
   std::unique_ptr<TformLeis> window;
   std::vector<QString> told;
+  // Every message box is seen and closed: a search that fails says so without stopping here.
+  test::MessageBoxCatcher boxes;
   std::int64_t now = 1'700'000'000'000;
 };
 
@@ -262,12 +264,13 @@ struct ListingCase {
   const char* shownKey;  // the topic then on the screen
 };
 
+void PrintTo(const ListingCase& c, std::ostream* out) { *out << c.name; }
+
 class NotesSearchListing : public NotesSearchTest, public ::testing::WithParamInterface<ListingCase> {};
 
 TEST_P(NotesSearchListing, NotesHitsFollowTheTopicsUnderTheirHeading) {
   const ListingCase& c = GetParam();
   WriteNotes();
-  test::MessageBoxCatcher boxes;
   Search(QString::fromUtf8(c.word), c.allCodes, true);
   EXPECT_TRUE(boxes.Seen().empty());
   EXPECT_TRUE(window->SearchMode());
@@ -317,12 +320,10 @@ TEST_F(NotesSearchTest, WithoutTheBoxTheNotesAreNotSearched) {
   WriteNotes();
   for (const bool allCodes : {false, true}) {
     SCOPED_TRACE(allCodes);
-    {
-      test::MessageBoxCatcher boxes;
-      Search(QStringLiteral("súmula"), allCodes, false);
-      ASSERT_EQ(boxes.Seen().size(), 1u);
-      EXPECT_EQ(boxes.Seen()[0].text, QStringLiteral("Palavra não encontrada"));
-    }
+    const std::size_t seen = boxes.Seen().size();
+    Search(QStringLiteral("súmula"), allCodes, false);
+    ASSERT_EQ(boxes.Seen().size(), seen + 1);
+    EXPECT_EQ(boxes.Seen().back().text, QStringLiteral("Palavra não encontrada"));
     EXPECT_FALSE(window->SearchMode());
     Search(QStringLiteral("matar"), allCodes, false);
     EXPECT_TRUE(window->SearchMode());
@@ -446,7 +447,9 @@ TEST_F(NotesSearchTest, ThePrintedTopicCarriesItsHighlights) {
   ASSERT_EQ(window->CurrentKey(), "2-1");
   printed = TformLeisProbe::PrintableTopic(*window);
   EXPECT_TRUE(AllHighlighted(LooksOf(*printed, QStringLiteral("alguém"))));
-  for (const Look& look : LooksOf(*printed, QStringLiteral("matar"))) {
+  const std::vector<Look> hit = LooksOf(*printed, QStringLiteral("matar"));
+  ASSERT_FALSE(hit.empty());
+  for (const Look& look : hit) {
     EXPECT_EQ(look.foreground, kGreen);
     EXPECT_FALSE(look.background.has_value() && look.background->alpha() != 0);
   }
