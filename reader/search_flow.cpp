@@ -4,16 +4,16 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "search.h"
-#include "search_extras.h"
 #include "ansi.h"
-#include "main_window.h"
-#include "status.h"
-#include "topic_selector.h"
 #include "application.h"
 #include "combo_box.h"
 #include "find_dialog.h"
+#include "main_window.h"
 #include "message_box.h"
+#include "search.h"
+#include "search_extras.h"
+#include "status.h"
+#include "topic_selector.h"
 
 namespace qv::reader {
 
