@@ -367,6 +367,35 @@ TEST_F(NotesSearchTest, ANoteHitOpensItsArticleInAnotherCodeAsOneStep) {
   }
 }
 
+// Back from a note's article is the found topic, among the results of the same search, notes
+// included.
+TEST_F(NotesSearchTest, BackFromANoteIsTheFoundTopicAmongItsResults) {
+  WriteNotes();
+  for (const bool allCodes : {false, true}) {
+    SCOPED_TRACE(allCodes);
+    Search(QStringLiteral("matar"), allCodes, true);
+    ASSERT_EQ(window->CurrentKey(), "2-1");
+    const QStringList found = Rows();
+    const int note = RowOf(QStringLiteral("    Código Penal, Art. 121 — matar em legítima defesa: ver art. 25"));
+    ASSERT_GT(note, 0);
+    test_data::Choose(Results(), note);
+    EXPECT_FALSE(window->SearchMode());
+    EXPECT_EQ(window->CurrentKey(), "2-1");
+
+    Key(Qt::Key_Left, Qt::AltModifier);
+    EXPECT_TRUE(window->SearchMode());
+    EXPECT_EQ(window->CurrentCode(), 0);
+    EXPECT_EQ(window->CurrentKey(), "2-1");
+    EXPECT_EQ(Rows(), found);
+    // The note's row works again.
+    test_data::Choose(Results(), note);
+    EXPECT_FALSE(window->SearchMode());
+    EXPECT_EQ(window->CurrentKey(), "2-1");
+    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(boxes.Seen().empty());
+  }
+}
+
 TEST_F(NotesSearchTest, ANoteOfACodeNotInstalledOrOfAnArticleGoneIsListedAndSaysSo) {
   notes::NotesStore& store = window->Notes().Store();
   ASSERT_TRUE(store
