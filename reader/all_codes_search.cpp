@@ -15,6 +15,7 @@
 #include "main_window.h"
 #include "message_box.h"
 #include "search.h"
+#include "search_extras.h"
 #include "search_flow.h"
 #include "status.h"
 #include "topic_selector.h"
@@ -90,7 +91,8 @@ void AllCodesSearch::Find() {
   if (formStatus != nullptr) formStatus->hide();
   window_.setEnabled(true);
 
-  if (found.cancelled || found.codes.empty()) {
+  const QStringList extra = Extras != nullptr && !found.cancelled ? Extras->Find(typed_) : QStringList();
+  if (found.cancelled || (found.codes.empty() && extra.isEmpty())) {
     session_.SetSearchMode(false);
     if (!found.cancelled) vcl::ErrorBox(&window_, QStringLiteral("Palavra não encontrada"));
     window_.comboCodigosChange(window_.comboCodigos);
@@ -107,6 +109,8 @@ void AllCodesSearch::Find() {
       rows_.push_back({hits.code, entry.key});
     }
   }
+  if (Extras != nullptr) Extras->Listed(static_cast<int>(items.size()));
+  items.append(extra);
   vcl::ComboBox* list = selector_.ResultsList();
   list->setUpdatesEnabled(false);
   {
@@ -117,7 +121,13 @@ void AllCodesSearch::Find() {
   list->setUpdatesEnabled(true);
   active_ = true;
   selector_.ShowResultsList();
-  Choose(1);
+  if (!rows_.empty()) {
+    Choose(1);
+    return;
+  }
+  // Only notes found: their heading stands chosen, the topic shown stays.
+  const QSignalBlocker block(list);
+  list->setCurrentIndex(0);
 }
 
 void AllCodesSearch::Choose(int index) {

@@ -9,6 +9,7 @@
 
 namespace qv::reader {
 
+class SearchExtras;
 class TformLeis;
 class TopicSelector;
 class TopicView;
@@ -39,6 +40,9 @@ class AllCodesSearch {
   void ShowPlace(const TopicPlace& place);
   // The results let go; the lists are the caller's to refill.
   void End();
+
+  // Hits from outside the codes, listed after theirs; none when null.
+  SearchExtras* Extras = nullptr;
 
  private:
   TformLeis& window_;

@@ -32,6 +32,7 @@
 #include "topic_view.h"
 #ifdef QV_HAS_NOTES
 #include "notes_room.h"
+#include "notes_search.h"
 #endif
 #include "window_layout.h"
 #include "application.h"
@@ -89,6 +90,8 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
 #ifdef QV_HAS_NOTES
   notes_ = std::make_unique<NotesRoom>(*this, session_, *commands_, NotesDatabasePath().toStdString());
+  notesSearch_ = std::make_unique<NotesSearch>(*this, session_, *notes_);
+  search_->Extras = allCodes_->Extras = notesSearch_.get();
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
   update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
@@ -222,6 +225,12 @@ void TformLeis::comboCodigosChange(QObject*) {
 
 void TformLeis::TopicComboChange(QObject* sender) {
   const int level = selector_->LevelOf(sender);
+#ifdef QV_HAS_NOTES
+  if (session_.SearchMode() && notesSearch_->Owns(selector_->ResultsList()->currentIndex())) {
+    notesSearch_->Choose(selector_->ResultsList()->currentIndex());
+    return;
+  }
+#endif
   if (allCodes_->Active() && session_.SearchMode()) {
     allCodes_->Choose(selector_->ResultsList()->currentIndex());
     return;

@@ -35,6 +35,7 @@ namespace qv::reader {
 using CatalogueLoader = std::function<std::vector<datasets::CodeEntry>(const std::string& dataDir)>;
 
 class NotesRoom;
+class NotesSearch;
 class AllCodesSearch;
 class NoteHiding;
 class LibraryUpdate;
@@ -115,6 +116,8 @@ class TformLeis : public vcl::Form {
 #ifdef QV_HAS_NOTES
   // The person's marks and notes; opened at AppDataLocation unless `notesPath` was set first.
   NotesRoom& Notes() const { return *notes_; }
+  // "Procurar também nas anotações".
+  NotesSearch& NotesFind() const { return *notesSearch_; }
 #endif
   // The room of the search over every code.
   AllCodesSearch& AllCodes() const { return *allCodes_; }
@@ -205,6 +208,7 @@ class TformLeis : public vcl::Form {
   std::unique_ptr<LibraryUpdate> update_;
 #ifdef QV_HAS_NOTES
   std::unique_ptr<NotesRoom> notes_;
+  std::unique_ptr<NotesSearch> notesSearch_;
 #endif
   std::unique_ptr<ReferenceLinks> links_;
 

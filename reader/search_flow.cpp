@@ -4,15 +4,16 @@
 #include <QPushButton>
 #include <QStringList>
 
-#include "search.h"
 #include "ansi.h"
-#include "main_window.h"
-#include "status.h"
-#include "topic_selector.h"
 #include "application.h"
 #include "combo_box.h"
 #include "find_dialog.h"
+#include "main_window.h"
 #include "message_box.h"
+#include "search.h"
+#include "search_extras.h"
+#include "status.h"
+#include "topic_selector.h"
 
 namespace qv::reader {
 
@@ -56,6 +57,7 @@ void SearchFlow::Find() {
                        window_.FindDialog->FindText() + QStringLiteral("\""));
   window_.FindDialog->CloseDialog();
 
+  const QStringList extra = Extras != nullptr ? Extras->Find(window_.FindDialog->FindText()) : QStringList();
   Scan scan = Run(Word());
   if (scan.search.end == datasets::CodeSearchEnd::kUnreadable) {
     EndFailed(QStringLiteral("Erro na leitura do texto de procura."));
@@ -77,10 +79,14 @@ void SearchFlow::Find() {
     EndFailed(QStringLiteral("Erro na gravação dos resultados da procura."));
     return;
   }
-  if (!scan.search.results.empty()) {
+  if (!scan.search.results.empty() || !extra.isEmpty()) {
+    // Without a topic found the list still holds the tree.
+    if (scan.search.results.empty()) list->clear();
+    if (Extras != nullptr) Extras->Listed(list->count());
+    list->addItems(extra);
     selector_.ShowResultsList();
     list->setCurrentIndex(0);
-    window_.TopicComboChange(list);
+    if (!scan.search.results.empty()) window_.TopicComboChange(list);
     return;
   }
   session_.DropResults(false);
@@ -137,6 +143,7 @@ void SearchFlow::EndFailed(const QString& message) {
 
 void SearchFlow::LeaveCaptions() {
   session_.SetSearchMode(false);
+  if (Extras != nullptr) Extras->End();
   window_.buttonProcurar->setText(kCaptionProcurar);
   window_.SetTitleLine(window_.comboCodigos->currentText() + kTitleTree);
 }

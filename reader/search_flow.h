@@ -7,6 +7,7 @@
 
 namespace qv::reader {
 
+class SearchExtras;
 class TformLeis;
 class TopicSelector;
 
@@ -31,6 +32,9 @@ class SearchFlow {
   std::string Word() const;
   // Search mode off, and the captions of the tree state.
   void LeaveCaptions();
+
+  // Hits from outside the code, listed after its topics; none when null.
+  SearchExtras* Extras = nullptr;
 
  private:
   struct Scan;

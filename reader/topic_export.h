@@ -25,10 +25,11 @@ class TopicExport {
   void SaveTopicAsPdf();
   // Writes the topic shown as a PDF; the message to show when it cannot, empty when it did.
   QString WriteTopicPdf(const QString& path) const;
+  // The topic shown, with the heading, as a document to print: what the view shows, its
+  // highlights and hits included.
+  std::unique_ptr<QTextDocument> PrintableTopic() const;
 
  private:
-  // The topic shown, with the heading, as a document to print.
-  std::unique_ptr<QTextDocument> PrintableTopic() const;
   QString TopicTitle() const;
 
   TformLeis& window_;

@@ -61,6 +61,12 @@ bool TFindDialog::Execute() {
 bool TFindDialog::AllCodes() const { return allCodes_->isChecked(); }
 void TFindDialog::SetAllCodes(bool on) { allCodes_->setChecked(on); }
 
+QCheckBox* TFindDialog::AddOption(const QString& caption) {
+  auto* box = new QCheckBox(caption, this);
+  static_cast<QGridLayout*>(layout())->addWidget(box, nextRow_++, 0, 1, 2);
+  return box;
+}
+
 void TFindDialog::CloseDialog() {
   if (isVisible()) QDialog::done(QDialog::Accepted);
 }

@@ -45,6 +45,8 @@ class TFindDialog : public QDialog {
   QCheckBox* AllCodesBox() const { return allCodes_; }
   bool AllCodes() const;
   void SetAllCodes(bool on);
+  // A check box of the program's own, on a line of its own under the others; unchecked.
+  QCheckBox* AddOption(const QString& caption);
 
   void reject() override;
 
@@ -55,6 +57,7 @@ class TFindDialog : public QDialog {
   QPushButton* findButton_;
   QPushButton* cancelButton_;
   QCheckBox* allCodes_;
+  int nextRow_ = 2;
 };
 
 }  // namespace qv::vcl

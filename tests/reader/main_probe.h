@@ -4,6 +4,7 @@
 // written on the spot, and a probe into the main window's state.
 
 #include <QApplication>
+#include <QTextDocument>
 #include <memory>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@
 #include "combo_box.h"
 #include "main_window.h"
 #include "reader_fixture.h"
+#include "topic_export.h"
 
 namespace qv::reader {
 
@@ -26,6 +28,9 @@ struct TformLeisProbe {
   static void HoldResults(TformLeis& window, const std::string& path) { window.session_.HoldResults(path); }
   static bool HoldsResults(const TformLeis& window) { return window.session_.HoldsResults(); }
   static ReferenceLinks& Links(TformLeis& window) { return *window.links_; }
+  static std::unique_ptr<QTextDocument> PrintableTopic(const TformLeis& window) {
+    return window.export_->PrintableTopic();
+  }
 };
 
 namespace test_data {

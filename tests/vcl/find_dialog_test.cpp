@@ -147,5 +147,27 @@ TEST_F(FindDialogTest, FindTextInWindows1252) {
   EXPECT_EQ(dialog->FindText1252(), "a\xe7\xe3o \x80 \x93x\x94 ? ?");
 }
 
+TEST_F(FindDialogTest, OptionsOfTheProgramStackUnderTheBoxOfEveryCode) {
+  QCheckBox* first = dialog->AddOption(QStringLiteral("Primeira"));
+  QCheckBox* second = dialog->AddOption(QStringLiteral("Segunda"));
+  ASSERT_NE(first, second);
+  EXPECT_EQ(first->parentWidget(), dialog);
+  EXPECT_EQ(first->text(), "Primeira");
+  EXPECT_FALSE(first->isChecked());
+  EXPECT_FALSE(second->isChecked());
+  ASSERT_TRUE(dialog->Execute());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_TRUE(first->isVisible());
+  EXPECT_TRUE(second->isVisible());
+  // The dialog grows to hold them, one under the other.
+  EXPECT_GT(first->geometry().top(), dialog->AllCodesBox()->geometry().bottom());
+  EXPECT_GT(second->geometry().top(), first->geometry().bottom());
+  EXPECT_LE(second->geometry().bottom(), dialog->height());
+  // Checking one changes nothing else.
+  second->setChecked(true);
+  EXPECT_FALSE(first->isChecked());
+  EXPECT_FALSE(dialog->AllCodes());
+}
+
 }  // namespace
 }  // namespace qv::vcl
