@@ -91,6 +91,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
 #ifdef QV_HAS_NOTES
   notes_ = std::make_unique<NotesRoom>(*this, session_, *commands_, NotesDatabasePath().toStdString());
   notesSearch_ = std::make_unique<NotesSearch>(*this, session_, *notes_);
+  commands_->AboutMissingArticle = [this](const std::string& typed1252) { return notes_->AboutGoneArticle(typed1252); };
   search_->Extras = allCodes_->Extras = notesSearch_.get();
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);

@@ -166,6 +166,17 @@ NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands
 
 NotesRoom::~NotesRoom() = default;
 
+QString NotesRoom::AboutGoneArticle(const std::string& typed1252) const {
+  const int code = session_.CurrentCode();
+  if (code < 0 || code >= session_.CodeCount()) return {};
+  notes::CodeRef ref{session_.CodeFiles()[code], window_.comboCodigos->itemText(code).toStdString()};
+  const notes::ArticleRef article = notes::ArticleRef::FromLabel(std::move(ref), platform::Utf8From1252(typed1252));
+  if (!article.Valid()) return {};
+  const notes::ArticleState state = store_->StateOf(article);
+  if (!state.marked && state.notes == 0 && state.highlights == 0) return {};
+  return QStringLiteral("O que você guardou nele continua em \"Artigos marcados\" (Ctrl+Shift+D).");
+}
+
 notes::ArticleRef NotesRoom::CurrentArticle() const { return ArticleOf(session_.CurrentKey()); }
 
 notes::ArticleRef NotesRoom::ArticleOf(const std::string& key) const {

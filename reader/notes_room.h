@@ -101,6 +101,9 @@ class NotesRoom {
   std::vector<MarkedArticlesWindow::Row> MarkedRows(const QString& filter) const;
   // Opens a marked article (in any code) as one step of the history; false when not found.
   bool OpenArticle(const notes::ArticleRef& article);
+  // When the open code has no article `typed1252` but the person kept something on it: where
+  // to find it; empty otherwise.
+  QString AboutGoneArticle(const std::string& typed1252) const;
   // Opens it, or says that it is no longer in the law and what is kept on it; true when opened.
   bool OpenOrTell(const notes::ArticleRef& article);
   // The panel under the text that lists the article's notes when the window has room.

@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "ansi.h"
-#include "main_window.h"
-#include "topic_selector.h"
-#include "topic_view.h"
 #include "combo_box.h"
 #include "find_dialog.h"
+#include "main_window.h"
 #include "rich_edit.h"
+#include "topic_selector.h"
+#include "topic_view.h"
 
 namespace qv::reader {
 
@@ -60,7 +60,8 @@ QString ReadingCommands::GoToArticle(const QString& typed) {
     const std::string key = session_.ArticleKey(code, *label1252);
     if (!key.empty() && OpenTreeTopic(code, key)) return {};
   }
-  return missing;
+  const QString more = AboutMissingArticle ? AboutMissingArticle(*label1252) : QString();
+  return more.isEmpty() ? missing : missing + QLatin1Char(' ') + more;
 }
 
 void ReadingCommands::ShowPlace(const TopicPlace& place) {

@@ -39,6 +39,9 @@ class ReadingCommands {
 
   // Shows a place that came from the search over every code.
   std::function<void(const TopicPlace& place)> ShowAllCodesPlace;
+  // What to add when a typed article is not in the open code (the person's notes kept on it
+  // elsewhere); empty when nothing. Takes the typed label in Windows-1252.
+  std::function<QString(const std::string& typed1252)> AboutMissingArticle;
 
  private:
   void ShowPlace(const TopicPlace& place);

@@ -440,6 +440,12 @@ TEST_F(NotesRoomTest, AnArticleGoneFromTheLawKeepsItsNotesInTheMarkedList) {
   OpenPublished();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
   const std::string shown = window->CurrentKey();
+  // Ctrl+G to a gone article says where its notes are; to one never annotated, only that it is gone.
+  EXPECT_EQ(window->GoToArticle(QStringLiteral("art. 121-a")),
+            QStringLiteral("O artigo 121-a não existe neste código. O que você guardou nele continua em "
+                           "\"Artigos marcados\" (Ctrl+Shift+D)."));
+  EXPECT_EQ(window->GoToArticle(QStringLiteral("123")), QStringLiteral("O artigo 123 não existe neste código."));
+  EXPECT_EQ(window->CurrentKey(), shown);
   Key(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
   MarkedArticlesWindow* marked = window->Notes().MarkedWindow();
   ASSERT_NE(marked, nullptr);
