@@ -36,6 +36,7 @@ void BM_TopicChange(benchmark::State& state, const char* article, const char* be
   Reader reader(code, links);
   const QString targets[2] = {QString::fromUtf8(before), QString::fromUtf8(article)};
   int which = 0;
+  int characters = 0;  // of `article`, whichever of the two the run ends on
   for (auto _ : state) {
     which ^= 1;
     if (!reader.window->GoToArticle(targets[which]).isEmpty()) {
@@ -43,8 +44,9 @@ void BM_TopicChange(benchmark::State& state, const char* article, const char* be
       return;
     }
     QApplication::processEvents();  // laid out and painted
+    if (which == 1) characters = reader.window->Texto->document()->characterCount();
   }
-  state.counters["characters"] = reader.window->Texto->document()->characterCount();
+  state.counters["characters"] = characters;
 }
 
 void BM_ZoomStep(benchmark::State& state, bool links) {
