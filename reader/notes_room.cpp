@@ -1,5 +1,6 @@
 #include "notes_room.h"
 
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -20,9 +21,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <unordered_set>
 
 #include "ansi.h"
+#include "article_lookup.h"
 #include "combo_box.h"
 #include "dataset.h"
 #include "main_window.h"
@@ -31,7 +34,9 @@
 #include "profile.h"
 #include "reading_commands.h"
 #include "reading_session.h"
+#include "reference_resolver.h"
 #include "rich_edit.h"
+#include "topic_text.h"
 #include "topic_view.h"
 
 namespace qv::reader {
@@ -42,6 +47,12 @@ namespace {
 constexpr platform::Rgb kMarkerColour{255, 255, 0};
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// A stored time as the person's own clock shows it (the store keeps UTC).
+QString LocalTime(std::int64_t millis, bool withHour = true) {
+  return QDateTime::fromMSecsSinceEpoch(millis).toLocalTime().toString(withHour ? QStringLiteral("dd/MM/yyyy HH:mm")
+                                                                                : QStringLiteral("dd/MM/yyyy"));
+}
 
 // "Código Penal, Art. 121-A — Feminicídio": the law, the label, and what the title adds to it.
 QString ArticleLine(const notes::ArticleRef& article) {
@@ -307,8 +318,7 @@ QString NotesRoom::TitleTip(const QString& line) const {
     tip += QStringLiteral("\n\ngrifo sem lugar: \u201C") + FromUtf8(highlight.anchor.quote) + QStringLiteral("\u201D");
   }
   for (const notes::Note& note : store_->NotesOf(article)) {
-    tip +=
-        QStringLiteral("\n\n") + FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(": ") + FromUtf8(note.text);
+    tip += QStringLiteral("\n\n") + LocalTime(note.updated) + QStringLiteral(": ") + FromUtf8(note.text);
   }
   return tip;
 }
@@ -323,7 +333,7 @@ void NotesRoom::RefreshPanel() {
   const notes::ArticleRef article = CurrentArticle();
   if (article.Valid()) {
     for (const notes::Note& note : store_->NotesOf(article)) {
-      entries.push_back(FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(" \u2014 ") + FromUtf8(note.text));
+      entries.push_back(LocalTime(note.updated) + QStringLiteral(" \u2014 ") + FromUtf8(note.text));
     }
     for (const notes::Highlight& highlight : UnplacedHighlights()) {
       entries.push_back(QStringLiteral("grifo sem lugar: \u201C") + FromUtf8(highlight.anchor.quote) +
@@ -492,11 +502,10 @@ bool NotesRoom::OpenOrTell(const notes::ArticleRef& article) {
                               : QStringLiteral("%1: o artigo não está mais na lei.").arg(ArticleLine(article));
     message += QStringLiteral(" O que foi guardado sobre ele continua aqui:");
     if (away->record.markedAt) {
-      message += QStringLiteral("\n\nmarcado em ") + FromUtf8(notes::FormatUtc(*away->record.markedAt, false));
+      message += QStringLiteral("\n\nmarcado em ") + LocalTime(*away->record.markedAt, false);
     }
     for (const notes::Note& note : away->record.notes) {
-      message += QStringLiteral("\n\n") + FromUtf8(notes::FormatUtc(note.updated)) + QStringLiteral(" \u2014 ") +
-                 FromUtf8(note.text);
+      message += QStringLiteral("\n\n") + LocalTime(note.updated) + QStringLiteral(" \u2014 ") + FromUtf8(note.text);
     }
     for (const notes::Highlight& highlight : away->record.highlights) {
       message += QStringLiteral("\n\ngrifo: \u201C") + FromUtf8(highlight.anchor.quote) + QStringLiteral("\u201D");
@@ -517,10 +526,36 @@ void NotesRoom::AnnotateArticle() {
   RefreshTitle();
 }
 
+notes::MarkdownOptions NotesRoom::MarkdownOptions() const {
+  notes::MarkdownOptions options;
+  options.time = [](std::int64_t millis, bool withHour) { return LocalTime(millis, withHour).toStdString(); };
+  // The records come code by code: one code's files are read once. Only an installed code's
+  // name makes a path, never a name read from the database.
+  auto opened = std::make_shared<std::pair<std::string, datasets::DataSet>>();
+  options.text = [this, opened](const notes::ArticleRef& article) -> std::optional<std::string> {
+    const auto& files = session_.CodeFiles();
+    const auto end = files.begin() + session_.CodeCount();
+    if (std::find(files.begin(), end, article.code.base) == end) return std::nullopt;
+    if (opened->first != article.code.base) {
+      opened->second = datasets::OpenDataSetFromFolder(session_.DataDir(), article.code.base);
+      opened->first = article.code.base;
+    }
+    const datasets::DataSet& data = opened->second;
+    const std::optional<std::string> label = platform::Utf8To1252(article.label);
+    if (!label || data.indexIni == nullptr) return std::nullopt;
+    const std::string key = datasets::FindArticle(*data.indexIni, *label);
+    if (key.empty()) return std::nullopt;
+    return platform::Utf8From1252(
+        datasets::TopicPlainText(datasets::ExtractTopic(data.dataText, data.headerText, key)));
+  };
+  return options;
+}
+
 QString NotesRoom::ExportTo(const QString& path) const {
   const std::vector<notes::ArticleRecord> records = store_->AllArticles();
   const bool json = path.endsWith(QStringLiteral(".json"), Qt::CaseInsensitive);
-  const std::string bytes = json ? notes::WriteNotesJson(records) : notes::WriteNotesMarkdown(records);
+  const std::string bytes =
+      json ? notes::WriteNotesJson(records) : notes::WriteNotesMarkdown(records, MarkdownOptions());
   if (!notes::WriteExportFile(QFile::encodeName(path).toStdString(), bytes)) {
     return QStringLiteral("Não foi possível gravar %1.").arg(path);
   }

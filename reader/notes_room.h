@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "notes_export.h"
 #include "notes_store.h"
 #include "rich_text.h"
 
@@ -121,6 +122,9 @@ class NotesRoom {
   void ImportNotes();
   // Writes every note as JSON (a ".json" path) or Markdown; the message when it could not.
   QString ExportTo(const QString& path) const;
+  // The Markdown export's choices: the person's local time, and each article's current text
+  // from the library (nothing when the code or the article is gone).
+  notes::MarkdownOptions MarkdownOptions() const;
   // Merges a JSON export; the message to show (counts or the error).
   QString ImportFrom(const QString& path);
 

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -334,6 +335,49 @@ TEST_F(NotesRoomTest, ExportAndImportThroughTheRoom) {
   EXPECT_EQ(window->Notes().ImportFrom(markdown).isEmpty(), false);
 }
 
+// The process's time zone for one test: a fixed offset, which needs no zone database.
+struct TimeZone {
+  QByteArray saved = qgetenv("TZ");
+  bool had = qEnvironmentVariableIsSet("TZ");
+  explicit TimeZone(const char* zone) {
+    qputenv("TZ", zone);
+    tzset();
+  }
+  ~TimeZone() {
+    if (had) {
+      qputenv("TZ", saved);
+    } else {
+      qunsetenv("TZ");
+    }
+    tzset();
+  }
+};
+
+// Shown and exported times are the person's clock; the Markdown quotes the article as it stands.
+TEST_F(NotesRoomTest, TheMarkdownExportQuotesTheArticleAtTheLocalTime) {
+  const TimeZone brasilia("<-03>3");
+  Open();
+  window->Notes().Store().SetClock([] { return std::int64_t{1'700'000'000'000}; });  // 22:13 UTC
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  ASSERT_TRUE(Select(QStringLiteral("matar")));
+  Key(Qt::Key_H, Qt::ControlModifier);
+  window->Notes().AskNote = [](const QString&) -> std::optional<QString> { return QStringLiteral("nota"); };
+  Key(Qt::Key_M, Qt::ControlModifier);
+  EXPECT_TRUE(window->Notes().TitleTip(Label()).contains(QStringLiteral("14/11/2023 19:13"))) << Label().toStdString();
+
+  const QString markdown = QString::fromStdString(temp.Path() + "anotacoes.md");
+  ASSERT_EQ(window->Notes().ExportTo(markdown), "");
+  QFile written(markdown);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("\n> T2-1 matar alguém\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("Marcado em 14/11/2023.\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("- “matar”\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("- 14/11/2023 19:13 — nota\n"))) << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("sem lugar"))) << text.toStdString();
+}
+
 const QColor kYellow(255, 255, 0);
 const QColor kNone(Qt::transparent);
 
@@ -507,12 +551,13 @@ TEST_F(NotesRoomTest, TheNotesUnderTheTextTakeOnlyTheWindowsGrowth) {
   const QRect grown = window->Texto->geometry();
   EXPECT_FALSE(panel->isVisible());  // nothing noted yet
 
-  constexpr std::int64_t kWhen = 1'700'000'000'000;
+  const TimeZone brasilia("<-03>3");
+  constexpr std::int64_t kWhen = 1'700'000'000'000;  // 22:13 UTC
   window->Notes().Store().SetClock([] { return kWhen; });
   window->Notes().AskNote = [](const QString&) -> std::optional<QString> { return QStringLiteral("ver Súmula 231"); };
   Key(Qt::Key_M, Qt::ControlModifier);
   ASSERT_TRUE(panel->isVisible());
-  EXPECT_EQ(panel->Text(), QString::fromStdString(notes::FormatUtc(kWhen)) + QStringLiteral(" — ver Súmula 231"));
+  EXPECT_EQ(panel->Text(), QStringLiteral("14/11/2023 19:13 — ver Súmula 231"));
   EXPECT_GE(panel->height(), NotesPanel::kLeastHeight);
   EXPECT_LE(panel->height(), NotesPanel::kMostHeight);
   // The view gives up just the panel's height, and the panel stands under it, as wide.
