@@ -8,9 +8,9 @@
 #include <map>
 #include <utility>
 
+#include "ansi.h"
 #include "article_lookup.h"
 #include "dataset.h"
-#include "ansi.h"
 #include "os.h"
 #include "profile.h"
 
@@ -410,6 +410,13 @@ bool BlankOnly(std::string_view text) {
 }
 
 }  // namespace
+
+std::string ArticleRef::ShownLabel() const {
+  std::size_t digits = 0;
+  while (digits < label.size() && label[digits] >= '0' && label[digits] <= '9') ++digits;
+  if (digits != 1 || label[0] == '0') return "Art. " + label;
+  return "Art. " + label.substr(0, 1) + "\xC2\xBA" + label.substr(1);  // U+00BA
+}
 
 std::string FormatUtc(std::int64_t millis, bool withHour) {
   const CivilTime t = ToCivil(millis);

@@ -72,8 +72,8 @@ struct ArticleRef {
   static ArticleRef FromLabel(CodeRef code, std::string_view typedLabel, std::string title = {});
 
   bool Valid() const { return !label.empty() && !code.base.empty(); }
-  // "Art. 121-A".
-  std::string ShownLabel() const { return "Art. " + label; }
+  // "Art. 121-A"; the first nine are ordinals, as the law writes them ("Art. 5º", "Art. 1º-A").
+  std::string ShownLabel() const;
 };
 
 // The key two law names are compared by (see CodeRef).

@@ -408,5 +408,19 @@ TEST(NotesText, FoldingAndLawKeys) {
   EXPECT_EQ(FormatUtc(1'765'700'000'000, false), "14/12/2025");
 }
 
+// Typed the way a person types them, shown the way the law writes them.
+TEST(NotesText, ArticleLabelsShownAsTheLawWritesThem) {
+  const struct {
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+      {"5", "Art. 5º"},  {"art. 1º-a", "Art. 1º-A"}, {"9", "Art. 9º"},
+      {"10", "Art. 10"}, {"121-A", "Art. 121-A"},    {"1.368-C", "Art. 1368-C"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ArticleRef::FromLabel(kPenal, c.typed).ShownLabel(), c.shown) << c.typed;
+  }
+}
+
 }  // namespace
 }  // namespace qv::notes

@@ -534,10 +534,10 @@ TEST_F(NotesRoomTest, AMarkOfACodeNoLongerInTheLibrary) {
   MarkedArticlesWindow* marked = window->Notes().MarkedWindow();
   ASSERT_NE(marked, nullptr);
   ASSERT_EQ(marked->List()->count(), 1);
-  EXPECT_EQ(marked->List()->item(0)->text(), QStringLiteral("Código Civil, Art. 2 (código fora da biblioteca)"));
+  EXPECT_EQ(marked->List()->item(0)->text(), QStringLiteral("Código Civil, Art. 2º (código fora da biblioteca)"));
   QTest::keyClick(marked->Filter(), Qt::Key_Return);
   ASSERT_EQ(told.size(), 1u);
-  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Código Civil, Art. 2: o código não está mais na biblioteca.")))
+  EXPECT_TRUE(told[0].startsWith(QStringLiteral("Código Civil, Art. 2º: o código não está mais na biblioteca.")))
       << told[0].toStdString();
 }
 

@@ -422,7 +422,7 @@ TEST_F(NotesSearchTest, ANoteOfACodeNotInstalledOrOfAnArticleGoneIsListedAndSays
     ASSERT_EQ(told.size(), 1u);
     EXPECT_EQ(told[0], QStringLiteral("O artigo 999 não existe mais em Código Penal."));
 
-    const int missing = RowOf(QStringLiteral("    Constituição Federal, Art. 5 — cláusula pétrea"));
+    const int missing = RowOf(QStringLiteral("    Constituição Federal, Art. 5º — cláusula pétrea"));
     ASSERT_GE(missing, 0) << Rows().join(QLatin1Char('|')).toStdString();
     test_data::Choose(Results(), missing);
     ASSERT_EQ(told.size(), 2u);
