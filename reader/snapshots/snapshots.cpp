@@ -49,6 +49,7 @@ void Save(QWidget* window, const QString& name) {
   picture.save(path);
 }
 
+#ifdef QV_HAS_NOTES
 // The window as Qt draws it, without its frame: for a window resized after it was shown, which a
 // display server without a window manager may leave at its old size on the screen.
 void SaveRendered(QWidget* window, const QString& name) {
@@ -57,6 +58,7 @@ void SaveRendered(QWidget* window, const QString& name) {
   std::printf("%s: %dx%d\n", qPrintable(path), window->width(), window->height());
   window->grab().save(path);
 }
+#endif
 
 void Pause(int ms) {
   QEventLoop loop;
