@@ -178,10 +178,9 @@ NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands
 NotesRoom::~NotesRoom() = default;
 
 QString NotesRoom::AboutGoneArticle(const std::string& typed1252) const {
-  const int code = session_.CurrentCode();
-  if (code < 0 || code >= session_.CodeCount()) return {};
-  notes::CodeRef ref{session_.CodeFiles()[code], window_.comboCodigos->itemText(code).toStdString()};
-  const notes::ArticleRef article = notes::ArticleRef::FromLabel(std::move(ref), platform::Utf8From1252(typed1252));
+  std::optional<notes::CodeRef> code = OpenCode();
+  if (!code) return {};
+  const notes::ArticleRef article = notes::ArticleRef::FromLabel(std::move(*code), platform::Utf8From1252(typed1252));
   if (!article.Valid()) return {};
   const notes::ArticleState state = store_->StateOf(article);
   if (!state.marked && state.notes == 0 && state.highlights == 0) return {};
@@ -191,10 +190,15 @@ QString NotesRoom::AboutGoneArticle(const std::string& typed1252) const {
 notes::ArticleRef NotesRoom::CurrentArticle() const { return ArticleOf(session_.CurrentKey()); }
 
 notes::ArticleRef NotesRoom::ArticleOf(const std::string& key) const {
+  std::optional<notes::CodeRef> code = OpenCode();
+  if (key.empty() || !code) return {};
+  return notes::ArticleRef::FromTitle(std::move(*code), platform::Utf8From1252(session_.TopicTitle(key)));
+}
+
+std::optional<notes::CodeRef> NotesRoom::OpenCode() const {
   const int code = session_.CurrentCode();
-  if (key.empty() || code < 0 || code >= session_.CodeCount()) return {};
-  notes::CodeRef ref{session_.CodeFiles()[code], window_.comboCodigos->itemText(code).toStdString()};
-  return notes::ArticleRef::FromTitle(std::move(ref), platform::Utf8From1252(session_.TopicTitle(key)));
+  if (code < 0 || code >= session_.CodeCount()) return std::nullopt;
+  return notes::CodeRef{session_.CodeFiles()[code], window_.comboCodigos->itemText(code).toStdString()};
 }
 
 void NotesRoom::Decorate(platform::RichText& topic, const std::string& key) {

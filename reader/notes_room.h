@@ -139,6 +139,8 @@ class NotesRoom {
 
  private:
   void RefreshTitle();
+  // The open code as the store knows it; nothing when no code is open.
+  std::optional<notes::CodeRef> OpenCode() const;
   void RefreshPanel();
   // True when the store takes writes, taking it over when the reader that held it has gone;
   // else the person is told why nothing is kept.
