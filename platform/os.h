@@ -4,6 +4,7 @@
 // implementation per system (os_posix.cpp, os_windows.cpp) chosen by the build. Paths are
 // UTF-8 inside the program; each implementation converts them where the system wants another form.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -58,6 +59,40 @@ class FileLock {
   bool held_ = false;
   std::intptr_t handle_ = 0;  // the system's handle of the lock file, while held
 };
+
+// A lock on the file `path` that readers share and a writer holds alone, for a set of files
+// that must be read whole or changed whole. A reader opens the file only when it is there and
+// never makes it; a writer makes it, empty, when missing. It waits for the other side at most
+// `waitMilliseconds`, Held() false afterwards; the system lets it go when the process ends. Like
+// FileLock it belongs to the object: a second one in the same process is kept out as another
+// process would be.
+class SharedFileLock {
+ public:
+  enum class Mode { kRead, kWrite };
+  SharedFileLock(const std::string& path, Mode mode, int waitMilliseconds);
+  ~SharedFileLock();
+  SharedFileLock(const SharedFileLock&) = delete;
+  SharedFileLock& operator=(const SharedFileLock&) = delete;
+
+  bool Held() const { return held_; }
+
+ private:
+  bool held_ = false;
+  std::intptr_t handle_ = 0;  // the system's handle of the lock file, while held
+};
+
+// What identifies the file `path` as it stands now: it changes when another file is put under
+// the name (a rename over it) or the file is written; empty when nothing readable stands there.
+std::string FileIdentity(const std::string& path);
+
+// Makes the names in `folder` as they stand (files made, renamed over, removed) last through a
+// power cut, for whoever relies on their order. False when the system could not say so.
+bool SyncFolder(const std::string& folder);
+
+// From now on the first Ctrl+C (SIGINT, or the console's Ctrl+C and Ctrl+Break on Windows)
+// only sets `flag`, for the program to stop at its next safe point; a second one ends the
+// program as the system would. `flag` must outlive the program's run.
+void StopOnInterrupt(std::atomic<bool>* flag);
 
 // Puts `bytes` in place of the file `path` in one step: they go to a new file beside it,
 // which is then renamed over it. On failure `path` is as it was and the new file is gone.

@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "os.h"
 
@@ -88,6 +91,85 @@ FileLock::FileLock(const std::string& path) {
 
 FileLock::~FileLock() {
   if (held_) ::close(static_cast<int>(handle_));
+}
+
+namespace {
+
+// Byte 0 of a shared lock file is the gate a writer closes first, so that readers coming one
+// after another never keep it out; byte 1 is the files' own lock. Open-file-description locks,
+// not flock: they lock bytes, and like flock they belong to the open file, not the process.
+bool LockByte(int fd, short type, off_t byte) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = byte;
+  lock.l_len = 1;
+  return ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+
+bool LockByteWithin(int fd, short type, off_t byte, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    if (LockByte(fd, type, byte)) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+  }
+}
+
+std::atomic<bool>* interruptFlag = nullptr;
+
+extern "C" void OnInterruptSignal(int) {
+  if (interruptFlag != nullptr) interruptFlag->store(true);
+}
+
+}  // namespace
+
+SharedFileLock::SharedFileLock(const std::string& path, Mode mode, int waitMilliseconds) {
+  const bool write = mode == Mode::kWrite;
+  const int fd = write ? ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0644)
+                       : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
+  if (fd < 0) return;
+  struct stat st {};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMilliseconds);
+  const short type = write ? F_WRLCK : F_RDLCK;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !LockByteWithin(fd, type, 0, deadline) ||
+      !LockByteWithin(fd, type, 1, deadline)) {
+    ::close(fd);
+    return;
+  }
+  // A reader opens the gate again at once; a writer keeps it closed until it is done.
+  if (!write) LockByte(fd, F_UNLCK, 0);
+  held_ = true;
+  handle_ = fd;
+}
+
+SharedFileLock::~SharedFileLock() {
+  if (held_) ::close(static_cast<int>(handle_));
+}
+
+std::string FileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {};
+  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" + std::to_string(st.st_size) + ":" +
+         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+void StopOnInterrupt(std::atomic<bool>* flag) {
+  interruptFlag = flag;
+  struct sigaction action {};
+  action.sa_handler = OnInterruptSignal;
+  sigemptyset(&action.sa_mask);
+  // The second Ctrl+C finds the system's own handling again.
+  action.sa_flags = SA_RESETHAND | SA_RESTART;
+  ::sigaction(SIGINT, &action, nullptr);
 }
 
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {

@@ -220,6 +220,92 @@ FileLock::~FileLock() {
   ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }
 
+namespace {
+
+// Byte 0 of a shared lock file is the gate a writer closes first, so that readers coming one
+// after another never keep it out; byte 1 is the files' own lock.
+bool LockByteWithin(HANDLE file, bool write, DWORD byte, ULONGLONG deadline) {
+  for (;;) {
+    OVERLAPPED at{};
+    at.Offset = byte;
+    if (::LockFileEx(file, (write ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+    if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline) return false;
+    ::Sleep(1);
+  }
+}
+
+std::atomic<bool>* interruptFlag = nullptr;
+std::atomic<bool> interruptedOnce = false;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  // The second one goes on to the system's handler, which ends the program.
+  if (interruptedOnce.exchange(true)) return FALSE;
+  if (interruptFlag != nullptr) interruptFlag->store(true);
+  return TRUE;
+}
+
+}  // namespace
+
+SharedFileLock::SharedFileLock(const std::string& path, Mode mode, int waitMilliseconds) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return;
+  const bool write = mode == Mode::kWrite;
+  Handle file = Wrap(::CreateFileW(wide->c_str(), write ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   write ? OPEN_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || ::GetFileType(file.get()) != FILE_TYPE_DISK) return;
+  const ULONGLONG deadline = ::GetTickCount64() + static_cast<ULONGLONG>(waitMilliseconds < 0 ? 0 : waitMilliseconds);
+  if (!LockByteWithin(file.get(), write, 0, deadline)) return;
+  if (!LockByteWithin(file.get(), write, 1, deadline)) {
+    OVERLAPPED at{};
+    ::UnlockFileEx(file.get(), 0, 1, 0, &at);
+    return;
+  }
+  if (!write) {
+    OVERLAPPED at{};
+    ::UnlockFileEx(file.get(), 0, 1, 0, &at);
+  }
+  held_ = true;
+  handle_ = reinterpret_cast<std::intptr_t>(file.release());
+}
+
+SharedFileLock::~SharedFileLock() {
+  if (!held_) return;
+  // Closing the handle lets its locks go.
+  ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+}
+
+std::string FileIdentity(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return {};
+  const Handle file = Wrap(::CreateFileW(wide->c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!file || !::GetFileInformationByHandle(file.get(), &info)) return {};
+  return std::to_string(info.dwVolumeSerialNumber) + ":" + std::to_string(info.nFileIndexHigh) + "." +
+         std::to_string(info.nFileIndexLow) + ":" + std::to_string(info.nFileSizeHigh) + "." +
+         std::to_string(info.nFileSizeLow) + ":" + std::to_string(info.ftLastWriteTime.dwHighDateTime) + "." +
+         std::to_string(info.ftLastWriteTime.dwLowDateTime);
+}
+
+bool SyncFolder(const std::string& folder) {
+  // The renames are written through already (RenameFile); a folder's handle is flushed where
+  // the file system allows it, and a refusal is no failure of the order.
+  const std::optional<std::wstring> wide = Wide(folder.empty() ? std::string(".") : folder);
+  if (!wide) return false;
+  const Handle handle = Wrap(::CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (handle) ::FlushFileBuffers(handle.get());
+  return KindOf(folder.empty() ? std::string(".") : folder) == EntryKind::kFolder;
+}
+
+void StopOnInterrupt(std::atomic<bool>* flag) {
+  interruptFlag = flag;
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
+
 AppendStatus AppendToFile(const std::string& path, std::uint64_t expectedSize, std::string_view bytes) {
   const std::optional<std::wstring> wide = Wide(path);
   if (!wide || wide->empty()) return AppendStatus::kChanged;
@@ -257,10 +343,12 @@ bool WriteAtomically(const std::string& path, std::string_view bytes) {
     if (!temp && ::GetLastError() != ERROR_FILE_EXISTS && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
   }
   if (!temp) return false;
-  const bool written = WriteAll(temp.get(), bytes);
+  // Flushed before the move, so that a power cut never leaves the new name on an empty file.
+  const bool written = WriteAll(temp.get(), bytes) && ::FlushFileBuffers(temp.get()) != 0;
   const bool closed = ::CloseHandle(temp.release()) != 0;
   // A read-only file or a folder under the name refuses the move and stays as it was.
-  if (!written || !closed || !::MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  if (!written || !closed ||
+      !::MoveFileExW(tempPath.c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ::DeleteFileW(tempPath.c_str());
     return false;
   }
@@ -317,7 +405,8 @@ bool RenameFile(const std::string& from, const std::string& to) {
   const std::optional<std::wstring> wideFrom = Wide(from);
   const std::optional<std::wstring> wideTo = Wide(to);
   if (!wideFrom || !wideTo || wideFrom->empty() || wideTo->empty()) return false;
-  return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  // Write-through: the rename is on the disk when the call returns, in the order asked.
+  return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 void SharePermissions(const std::string&, const std::string&) {}

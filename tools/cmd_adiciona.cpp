@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 #include "commands.h"
 #include "law_page.h"
 #include "library_update.h"
+#include "os.h"
 
 namespace qv::tools {
 
@@ -81,6 +83,10 @@ int CmdAdiciona(Args args) {
   datasets::UpdateOptions options;
   options.mirrorRoot = datasets::MirrorRoot(mirror.value_or(""));
   options.timeoutSeconds = timeout.value_or(60);
+  // Ctrl+C stops the addition before the law is put in place; nothing is left behind.
+  static std::atomic<bool> interrupted = false;
+  platform::os::StopOnInterrupt(&interrupted);
+  options.cancel = &interrupted;
   datasets::AddRequest request;
   request.address = positional[1];
   request.baseName = base.value_or("");

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "commands.h"
 #include "law_page.h"
 #include "library_update.h"
+#include "os.h"
 
 namespace qv::tools {
 
@@ -31,7 +33,9 @@ constexpr const char* kHelp =
     "raiz; o endereço registrado continua o oficial. --tempo-limite desiste de uma página depois\n"
     "de tantos segundos sem progresso (60 por omissão). Duas atualizações da mesma pasta não\n"
     "correm juntas: a segunda termina com \"outra atualização em curso\". Uma atualização\n"
-    "interrompida é concluída ou desfeita pela próxima.\n\n"
+    "interrompida é concluída ou desfeita pela próxima; a que não pôde pôr um arquivo no lugar\n"
+    "para ali (\"cp: interrompida: <motivo>\") e é concluída pela próxima. Ctrl+C para no ponto\n"
+    "seguro mais próximo, com o código em curso como estava.\n\n"
     "Saída: 0 quando nenhum código foi mantido por falha; 1 quando algum foi, ou a pasta não pode\n"
     "ser atualizada; 2 em erro de uso.\n";
 
@@ -105,6 +109,10 @@ int CmdAtualiza(Args args) {
   options.mirrorRoot = datasets::MirrorRoot(mirror.value_or(""));
   options.timeoutSeconds = timeout.value_or(60);
   options.force = force;
+  // Ctrl+C stops the run at the next safe point: the code in hand stays as it was.
+  static std::atomic<bool> interrupted = false;
+  platform::os::StopOnInterrupt(&interrupted);
+  options.cancel = &interrupted;
   // Each line as soon as its code is done: a long run shows its progress.
   bool outputFailed = false;
   options.onCode = [&](const datasets::CodeUpdate& update) {
@@ -114,6 +122,11 @@ int CmdAtualiza(Args args) {
   const datasets::UpdateRun run = datasets::UpdateCodes(positional[0], bases, options);
   if (!run.error.empty()) {
     std::fprintf(stderr, "quorvela-dados atualiza: %s\n", run.error.c_str());
+    return kExitUnusable;
+  }
+  if (run.cancelled || interrupted.load()) {
+    std::fputs("quorvela-dados atualiza: interrompida por Ctrl+C; os códigos não alcançados ficaram como estavam\n",
+               stderr);
     return kExitUnusable;
   }
   if (run.codes.empty()) std::fprintf(stderr, "quorvela-dados atualiza: nenhum código com registro de fonte\n");

@@ -81,12 +81,14 @@ int CmdProcura(Args args) {
   // A word holding a character that Windows-1252 cannot hold stands in no data set.
   const std::optional<std::string> word = platform::Utf8To1252(args[2]);
   const std::string base(args[1]);
-  // The search needs the index alone.
-  datasets::DataSet dataSet;
-  dataSet.indexIni = std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(folder, base, ".idx"));
-  // The reader's own road, so that the tool answers what the reader shows.
-  const datasets::CodeSearch search =
-      datasets::SearchCode(datasets::CodeFilePathInFolder(folder, base, ".prc"), word.value_or(""), dataSet, {});
+  // The reader's own road, so that the tool answers what the reader shows. The search needs
+  // the index alone, read with the search text as one whole.
+  datasets::CodeSearch search;
+  datasets::ReadWhole(folder, [&] {
+    datasets::DataSet dataSet;
+    dataSet.indexIni = std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(folder, base, ".idx"));
+    search = datasets::SearchCode(datasets::CodeFilePathInFolder(folder, base, ".prc"), word.value_or(""), dataSet, {});
+  });
   if (search.end != datasets::CodeSearchEnd::kScanned) {
     std::fprintf(stderr, "quorvela-dados procura: erro na leitura do texto de procura %s.prc\n", base.c_str());
     return kExitUnusable;

@@ -5,6 +5,7 @@
 
 #include "catalogue.h"
 #include "files.h"
+#include "os.h"
 
 namespace qv::datasets {
 
@@ -17,12 +18,44 @@ std::string CodeFilePath(const std::string& appDir, const std::string& baseName,
   return CodeFilePathInFolder(DataFolder(appDir), baseName, extension);
 }
 
+void ReadWhole(const std::string& dataFolder, const std::function<void()>& read) {
+  const std::string lockPath = platform::os::AsFolder(dataFolder) + std::string(kSwapLockFile);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const platform::os::SharedFileLock lock(lockPath, platform::os::SharedFileLock::Mode::kRead,
+                                            kSwapLockWaitMilliseconds);
+    read();
+    // Without the lock the read is whole only when no update can have begun meanwhile: the
+    // first one makes the lock file before it changes anything.
+    if (lock.Held() || !platform::os::EntryExists(lockPath)) return;
+  }
+}
+
+std::string CodeStamp(const std::string& dataFolder, const std::string& baseName) {
+  std::string stamp;
+  for (const std::string_view extension : {".idx", ".hdr", ".dat", ".prc"}) {
+    stamp += platform::os::FileIdentity(CodeFilePathInFolder(dataFolder, baseName, extension));
+    stamp += '|';
+  }
+  return stamp;
+}
+
 DataSet OpenDataSetFromFolder(const std::string& dataFolder, const std::string& baseName) {
   DataSet dataSet;
-  dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, baseName, ".idx"));
-  dataSet.headerText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".hdr"));
-  dataSet.dataText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".dat"));
+  ReadWhole(dataFolder, [&] {
+    dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, baseName, ".idx"));
+    // The index is read now, with the rest, and not at its first lookup.
+    dataSet.indexIni->ReadString(IndexFile::kSection, "");
+    dataSet.headerText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".hdr"));
+    dataSet.dataText = platform::ReadWholeFile(CodeFilePathInFolder(dataFolder, baseName, ".dat"));
+    dataSet.stamp = CodeStamp(dataFolder, baseName);
+  });
+  dataSet.folder = dataFolder;
+  dataSet.baseName = baseName;
   return dataSet;
+}
+
+bool Outdated(const DataSet& dataSet) {
+  return !dataSet.folder.empty() && CodeStamp(dataSet.folder, dataSet.baseName) != dataSet.stamp;
 }
 
 DataSet OpenDataSet(const std::string& appDir, const std::string& baseName) {

@@ -155,14 +155,25 @@ std::string StageNamesOnly(LawUpdate& law, FolderChange& change, bool& unchanged
   return {};
 }
 
-// 6. The record and the catalogue last, then the journal puts everything in place.
-std::string Replace(LawUpdate& law, FolderChange& change) {
+// 6. The record and the catalogue last, then the journal puts everything in place. Sets
+// `pending` when the change was decided but could not be finished.
+std::string Replace(LawUpdate& law, FolderChange& change, bool& pending) {
   const std::string recordName = law.stem1252 + std::string(kLawSourceExtension);
   if (!change.Write(recordName, LawSourceText(law.record))) return kNotWritten;
   change.Install(recordName);
   change.Install(std::string(CatalogueFile::kFileName));
-  if (!change.Commit()) return "os arquivos novos não puderam ser postos no lugar";
-  return {};
+  // Stopped before the change is decided, the code stays as it was.
+  if (law.context.options.cancel != nullptr && law.context.options.cancel->load()) return "cancelado";
+  switch (change.Commit()) {
+    case FolderChange::CommitEnd::kDone:
+      return {};
+    case FolderChange::CommitEnd::kRefused:
+      return "os arquivos novos não puderam ser postos no lugar: " + change.Problem();
+    case FolderChange::CommitEnd::kPending:
+      break;
+  }
+  pending = true;
+  return change.Problem() + "; a troca será concluída na próxima atualização";
 }
 
 }  // namespace
@@ -198,7 +209,12 @@ CodeUpdate UpdateOne(UpdateContext& context, const std::string& stem1252) {
       return law.update;
     }
   }
-  if (std::string why = Replace(law, change); !why.empty()) return kept(why);
+  bool pending = false;
+  if (std::string why = Replace(law, change, pending); !why.empty()) {
+    law.update = kept(why);
+    if (pending) law.update.outcome = UpdateOutcome::kPending;
+    return law.update;
+  }
 
   CodeUpdate& update = law.update;
   update.outcome = law.changes.empty() ? UpdateOutcome::kUnchanged : UpdateOutcome::kUpdated;

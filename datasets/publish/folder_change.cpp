@@ -1,9 +1,11 @@
 #include "folder_change.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "ansi.h"
+#include "dataset.h"
 #include "files.h"
-#include "library_update.h"
 
 namespace qv::datasets {
 
@@ -47,6 +49,47 @@ bool ParseJournal(std::string_view text, std::vector<std::pair<std::string, std:
   return true;
 }
 
+// Carries out the journal of `folder`, the swap lock held: the new files over the old, then the
+// removals, each step on the disk before the journal that decided it goes.
+std::string CarryOut(const std::string& folder, const std::function<void()>& step) {
+  const std::string stage = folder + std::string(kUpdateStagingFolder) + "/";
+  const std::string journalPath = stage + std::string(kJournalName);
+  const std::optional<platform::FileText> text = platform::ReadFileText(journalPath, 1u << 20);
+  if (text && text->end == platform::TextEnd::kEndOfFile) {
+    std::vector<std::pair<std::string, std::string>> installs;
+    std::vector<std::string> removes;
+    if (!ParseJournal(text->bytes, installs, removes)) {
+      // Never written so: a journal is written in one step. Nothing of it is trusted.
+      os::RemoveFolderTree(stage);
+      return "o diário da atualização interrompida não pôde ser lido";
+    }
+    const std::string newFolder = stage + std::string(kNewFolder);
+    for (const auto& [from, to] : installs) {
+      // Gone from staging when an earlier run put it in place already.
+      if (!platform::FileExists(newFolder + from)) continue;
+      os::SharePermissions(newFolder + from, folder + to);
+      if (!os::RenameFile(newFolder + from, folder + to)) {
+        os::SyncFolder(folder);
+        os::SyncFolder(newFolder);
+        return "o arquivo " + platform::Utf8From1252(to) + " não pôde ser substituído";
+      }
+      if (step) step();
+    }
+    os::SyncFolder(folder);
+    os::SyncFolder(newFolder);
+    for (const std::string& name : removes) {
+      os::RemoveFile(folder + name);
+      if (step) step();
+    }
+    if (!removes.empty()) os::SyncFolder(folder);
+  }
+  os::RemoveFile(journalPath);
+  os::SyncFolder(stage);
+  if (step) step();
+  os::RemoveFolderTree(stage);
+  return {};
+}
+
 }  // namespace
 
 bool IsPlainName(std::string_view name) {
@@ -62,12 +105,14 @@ FolderChange::FolderChange(std::string folder, std::function<void()> step)
       step_(std::move(step)) {}
 
 FolderChange::~FolderChange() {
-  // Whatever was not committed is thrown away; a committed change has removed it already.
+  // Whatever was not committed is thrown away; a committed change has removed it already, or
+  // keeps it, journal and all, for the next run to finish.
   if (!committed_) os::RemoveFolderTree(stage_);
 }
 
 bool FolderChange::Open() {
-  os::RemoveFolderTree(stage_);
+  // Staging with a journal is a decided change: finished first, never thrown away.
+  if (!Finish(folder_, {}).empty()) return false;
   return os::MakeFolders(newFolder_);
 }
 
@@ -85,48 +130,42 @@ bool FolderChange::Write(const std::string& name, std::string_view bytes) {
   return platform::WriteFileAtomically(newFolder_ + name, bytes);
 }
 
-bool FolderChange::Commit() {
+FolderChange::CommitEnd FolderChange::Commit() {
   std::string journal(kJournalHead);
   journal += "\n";
   for (const auto& [from, to] : installs_) journal += "+" + from + "\t" + to + "\n";
   for (const std::string& name : removes_) journal += "-" + name + "\n";
   journal += "fim\n";
   Step();
-  if (!platform::WriteFileAtomically(stage_ + std::string(kJournalName), journal)) return false;
+  // The staged files' names are on the disk before a journal that counts on them.
+  os::SyncFolder(newFolder_);
+  const os::SharedFileLock swap(folder_ + std::string(kSwapLockFile), os::SharedFileLock::Mode::kWrite,
+                                kSwapLockWaitMilliseconds);
+  if (!swap.Held()) {
+    problem_ = "os leitores da pasta não a largaram a tempo";
+    return CommitEnd::kRefused;
+  }
+  if (!platform::WriteFileAtomically(stage_ + std::string(kJournalName), journal) || !os::SyncFolder(stage_)) {
+    problem_ = "a pasta de dados não pode ser escrita";
+    os::RemoveFile(stage_ + std::string(kJournalName));
+    return CommitEnd::kRefused;
+  }
   committed_ = true;
   Step();
-  return Finish(folder_, step_);
+  problem_ = CarryOut(folder_, step_);
+  return problem_.empty() ? CommitEnd::kDone : CommitEnd::kPending;
 }
 
-bool FolderChange::Finish(const std::string& folder, const std::function<void()>& step) {
+std::string FolderChange::Finish(const std::string& folder, const std::function<void()>& step) {
   const std::string stage = folder + std::string(kUpdateStagingFolder) + "/";
-  const std::string journalPath = stage + std::string(kJournalName);
-  const std::optional<platform::FileText> text = platform::ReadFileText(journalPath, 1u << 20);
-  if (text && text->end == platform::TextEnd::kEndOfFile) {
-    std::vector<std::pair<std::string, std::string>> installs;
-    std::vector<std::string> removes;
-    if (!ParseJournal(text->bytes, installs, removes)) {
-      // Never written so: a journal is written in one step. Nothing of it is trusted.
-      os::RemoveFolderTree(stage);
-      return false;
-    }
-    const std::string newFolder = stage + std::string(kNewFolder);
-    for (const auto& [from, to] : installs) {
-      // Gone from staging when an earlier run put it in place already.
-      if (!platform::FileExists(newFolder + from)) continue;
-      os::SharePermissions(newFolder + from, folder + to);
-      if (!os::RenameFile(newFolder + from, folder + to)) return false;
-      if (step) step();
-    }
-    for (const std::string& name : removes) {
-      os::RemoveFile(folder + name);
-      if (step) step();
-    }
+  if (!platform::FileExists(stage + std::string(kJournalName))) {
+    os::RemoveFolderTree(stage);
+    return {};
   }
-  os::RemoveFile(journalPath);
-  if (step) step();
-  os::RemoveFolderTree(stage);
-  return true;
+  const os::SharedFileLock swap(folder + std::string(kSwapLockFile), os::SharedFileLock::Mode::kWrite,
+                                kSwapLockWaitMilliseconds);
+  if (!swap.Held()) return "os leitores da pasta não a largaram a tempo";
+  return CarryOut(folder, step);
 }
 
 std::string TakeFolder(std::string& folder, std::optional<os::FileLock>& lock, bool create) {
@@ -140,8 +179,8 @@ std::string TakeFolder(std::string& folder, std::optional<os::FileLock>& lock, b
     if (platform::FileExists(folder + std::string(kUpdateLockFile))) return "outra atualização em curso";
     return "a pasta de dados " + folder + " não pode ser escrita";
   }
-  if (!FolderChange::Finish(folder, {})) {
-    return "uma atualização interrompida não pôde ser concluída em " + folder;
+  if (const std::string why = FolderChange::Finish(folder, {}); !why.empty()) {
+    return "uma atualização interrompida não pôde ser concluída em " + folder + ": " + why;
   }
   return {};
 }

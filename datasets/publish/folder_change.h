@@ -13,6 +13,9 @@
 
 namespace qv::datasets {
 
+inline constexpr std::string_view kUpdateStagingFolder = ".atualizacao";
+inline constexpr std::string_view kUpdateLockFile = ".atualizacao.trava";
+
 // A plain file name of the folder, as a journal may name it: the journal is outside input too.
 bool IsPlainName(std::string_view name);
 
@@ -36,11 +39,19 @@ class FolderChange {
     if (step_) step_();
   }
 
-  // Writes the journal (the change is decided from then on) and carries it out.
-  bool Commit();
+  enum class CommitEnd {
+    kDone,     // every file in place, the staging folder gone
+    kRefused,  // not decided: the folder is as it was (Problem() says why)
+    kPending,  // decided, but a file could not be put in place: the journal stays for the next run
+  };
+  // Writes the journal (the change is decided from then on) and carries it out, with the
+  // readers of the folder kept out meanwhile.
+  CommitEnd Commit();
+  const std::string& Problem() const { return problem_; }
 
-  // Carries out the journal of `folder` if it has one, then removes the staging folder.
-  static bool Finish(const std::string& folder, const std::function<void()>& step);
+  // Carries out the journal of `folder` if it has one, then removes the staging folder. Empty
+  // on success, else why the change is still pending (its journal then stays).
+  static std::string Finish(const std::string& folder, const std::function<void()>& step);
 
  private:
   std::string folder_;
@@ -50,6 +61,7 @@ class FolderChange {
   std::vector<std::pair<std::string, std::string>> installs_;
   std::vector<std::string> removes_;
   bool committed_ = false;
+  std::string problem_;
 };
 
 // The folder ending in '/', its lock and a finished earlier change; an error when any fails.

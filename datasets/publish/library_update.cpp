@@ -122,7 +122,15 @@ std::string BuildAndPlace(UpdateContext& context, const AddRequest& request, con
   if (!change.Write(recordName, LawSourceText(record))) return kNotWritten;
   change.Install(recordName);
   change.Install(std::string(CatalogueFile::kFileName));
-  if (!change.Commit()) return "os arquivos novos não puderam ser postos no lugar";
+  if (context.options.cancel != nullptr && context.options.cancel->load()) return "cancelado";
+  switch (change.Commit()) {
+    case FolderChange::CommitEnd::kDone:
+      break;
+    case FolderChange::CommitEnd::kRefused:
+      return "os arquivos novos não puderam ser postos no lugar: " + change.Problem();
+    case FolderChange::CommitEnd::kPending:
+      return "interrompida: " + change.Problem() + "; a lei será posta no lugar na próxima atualização";
+  }
   for (const std::string& base : newBases) result.codeBases.push_back(platform::Utf8From1252(base));
   return {};
 }
@@ -130,13 +138,17 @@ std::string BuildAndPlace(UpdateContext& context, const AddRequest& request, con
 }  // namespace
 
 bool UpdateRun::AnyKept() const {
-  return std::any_of(codes.begin(), codes.end(), [](const CodeUpdate& c) { return c.outcome == UpdateOutcome::kKept; });
+  return std::any_of(codes.begin(), codes.end(), [](const CodeUpdate& c) {
+    return c.outcome == UpdateOutcome::kKept || c.outcome == UpdateOutcome::kPending;
+  });
 }
 
 std::string UpdateLine(const CodeUpdate& update) {
   switch (update.outcome) {
     case UpdateOutcome::kKept:
       return update.base + ": mantido: " + update.reason;
+    case UpdateOutcome::kPending:
+      return update.base + ": interrompida: " + update.reason;
     case UpdateOutcome::kUnchanged:
       return update.base + ": sem mudanças";
     case UpdateOutcome::kUpdated:
@@ -180,6 +192,11 @@ UpdateRun UpdateCodes(const std::string& folderArg, const std::vector<std::strin
     }
     if (options.onCode) options.onCode(update);
     run.codes.push_back(std::move(update));
+    // A change left pending is finished before any other is begun.
+    if (run.codes.back().outcome == UpdateOutcome::kPending) {
+      run.interrupted = true;
+      break;
+    }
   }
   return run;
 }
@@ -203,6 +220,8 @@ AddResult AddLaw(const std::string& folderArg, const AddRequest& request, const 
 
 std::string RecoverFolder(const std::string& folderArg) {
   std::string folder = folderArg;
+  // Nothing left by a run: the folder is not touched, not even by the lock file.
+  if (!os::EntryExists(os::AsFolder(folder) + std::string(kUpdateStagingFolder))) return {};
   std::optional<os::FileLock> lock;
   return TakeFolder(folder, lock, false);
 }

@@ -16,13 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "folder_change.h"
 #include "law_compare.h"
 #include "page_fetch.h"
 
 namespace qv::datasets {
-
-inline constexpr std::string_view kUpdateStagingFolder = ".atualizacao";
-inline constexpr std::string_view kUpdateLockFile = ".atualizacao.trava";
 
 using FetchFunction = std::function<FetchResult(const FetchRequest&, const std::atomic<bool>*)>;
 
@@ -30,6 +28,8 @@ enum class UpdateOutcome {
   kUpdated,    // the new text is in place
   kUnchanged,  // the page is the same (304, same bytes) or imports to the same articles
   kKept,       // a failure: the old code stays byte for byte
+  kPending,    // decided, but its files could not all be put in place: the run stops there, and
+               // the next one (or the reader's F5 or start) finishes the change first
 };
 
 // What became of one code.
@@ -40,12 +40,12 @@ struct CodeUpdate {
   std::string nameUtf8;                // the law's name in the catalogue afterwards
   std::vector<std::string> codeBases;  // its codes in the catalogue afterwards (volumes in order)
   std::vector<ArticleChange> changes;  // when kUpdated
-  std::string reason;                  // Portuguese, when kKept
+  std::string reason;                  // Portuguese, when kKept or kPending
 };
 
 // The line "quorvela-dados atualiza" prints for the code (without line end): "cp: atualizado
 // (texto de 14/12/2026): 1 incluído, 1 alterado, 1 revogado", "cp: sem mudanças",
-// "cp: mantido: <reason>".
+// "cp: mantido: <reason>", "cp: interrompida: <reason>".
 std::string UpdateLine(const CodeUpdate& update);
 
 struct UpdateOptions {
@@ -66,7 +66,8 @@ struct UpdateRun {
   std::string error;              // Portuguese, when nothing could be tried: "outra atualização em curso", ...
   std::vector<CodeUpdate> codes;  // in the order asked (catalogue order when none was named)
   bool cancelled = false;         // stopped by the cancel flag; the codes not reached are not listed
-  bool AnyKept() const;
+  bool interrupted = false;       // stopped at a code whose change is pending (its line says why)
+  bool AnyKept() const;  // a code kept, or left pending
 };
 
 // Updates the laws named by `bases` (the base names of their records; a volume's base name

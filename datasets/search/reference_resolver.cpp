@@ -64,6 +64,7 @@ struct ReferenceResolver::Code {
   int known = -1;
   bool tableTried = false;
   std::unique_ptr<ArticleTable> table;
+  std::string tableStamp;  // CodeStamp of the files the table was read from
   bool dataTried = false;
   DataSet data;
 };
@@ -141,8 +142,11 @@ const ArticleTable* ReferenceResolver::Articles(int code) const {
   Code& state = *state_[code];
   if (!state.tableTried) {
     state.tableTried = true;
-    const platform::IniFile index(CodeFilePathInFolder(folder_, codes_[code].baseName, ".idx"));
-    state.table = std::make_unique<ArticleTable>(index);
+    ReadWhole(folder_, [&] {
+      const platform::IniFile index(CodeFilePathInFolder(folder_, codes_[code].baseName, ".idx"));
+      state.table = std::make_unique<ArticleTable>(index);
+      state.tableStamp = CodeStamp(folder_, codes_[code].baseName);
+    });
   }
   return state.table.get();
 }
@@ -197,6 +201,8 @@ std::string ReferenceResolver::FirstLine(int code, const std::string& key) const
     state.dataTried = true;
     state.data = OpenDataSetFromFolder(folder_, codes_[code].baseName);
   }
+  // The key is of the table's files: a text replaced since then has nothing to say of it.
+  if (state.tableTried && state.data.stamp != state.tableStamp) return {};
   platform::RichText rich;
   PrepareTopic(rich, ExtractTopic(state.data.dataText, state.data.headerText, key), std::nullopt);
   const std::string text = rich.Text();

@@ -186,7 +186,19 @@ SearchResults ScanForWord(const std::vector<std::string_view>& lines, std::strin
 
 CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, const DataSet& dataSet,
                       const CodeSearchCalls& calls) {
-  std::optional<platform::FileText> text = platform::ReadFileText(searchTextPath, platform::kMaxTextFileBytes);
+  std::optional<platform::FileText> text;
+  bool replaced = false;
+  const auto read = [&] {
+    replaced = Outdated(dataSet);
+    if (!replaced) text = platform::ReadFileText(searchTextPath, platform::kMaxTextFileBytes);
+  };
+  if (dataSet.folder.empty()) {
+    read();
+  } else {
+    ReadWhole(dataSet.folder, read);
+  }
+  // A new search text is never read against the old index.
+  if (replaced) return {CodeSearchEnd::kReplaced, {}};
   if (!text || text->end == platform::TextEnd::kLimit) return {CodeSearchEnd::kUnreadable, {}};
   std::string& upper = text->bytes;
   platform::UpperCase1252InPlace(upper);
@@ -218,10 +230,15 @@ LibrarySearch SearchLibrary(const std::string& dataFolder, const std::vector<Cod
       break;
     }
     if (calls.code) calls.code(i, count);
-    DataSet dataSet;
-    // The search needs the index alone, and only for its hits.
-    dataSet.indexIni = std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".idx"));
-    CodeSearch search = SearchCode(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".prc"), word, dataSet, {});
+    CodeSearch search;
+    // The search needs the index alone, and only for its hits: read, if at all, with the search
+    // text, as one whole.
+    ReadWhole(dataFolder, [&] {
+      DataSet dataSet;
+      dataSet.indexIni =
+          std::make_unique<platform::IniFile>(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".idx"));
+      search = SearchCode(CodeFilePathInFolder(dataFolder, codes[i].baseName, ".prc"), word, dataSet, {});
+    });
     if (search.end != CodeSearchEnd::kScanned) {
       found.unreadable.push_back(i);
       continue;

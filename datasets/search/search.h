@@ -71,11 +71,14 @@ enum class CodeSearchEnd {
   kScanned,
   kUnreadable,  // the search text is missing, unreadable or past its cap
   kStopped,     // `ready` said no
+  kReplaced,    // the code's files were replaced since `dataSet` was opened: open it again
 };
 struct CodeSearch {
   CodeSearchEnd end = CodeSearchEnd::kScanned;
   SearchResults results;
 };
+// A data set opened from a folder (OpenDataSetFromFolder) has its search text read under the
+// folder's swap lock, and only while its files are the ones it was opened from.
 CodeSearch SearchCode(const std::string& searchTextPath, std::string_view word, const DataSet& dataSet,
                       const CodeSearchCalls& calls);
 

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "catalogue.h"
+#include "dataset.h"
 #include "law_source.h"
+#include "search.h"
 #include "verify.h"
 #include "files.h"
 #include "os.h"
@@ -84,11 +88,11 @@ FetchResult Failed(FetchStatus status, long httpStatus, std::string message) {
 
 using Snapshot = std::map<std::string, std::string>;
 
-// Every file of the folder but the lock, by name; a folder shows as "<pasta>".
+// Every file of the folder but the locks, by name; a folder shows as "<pasta>".
 Snapshot Take(const std::string& folder) {
   Snapshot files;
   for (const std::string& name : platform::os::FolderNames(folder)) {
-    if (name == kUpdateLockFile) continue;
+    if (name == kUpdateLockFile || name == kSwapLockFile) continue;
     if (platform::os::KindOf(folder + name) == platform::os::EntryKind::kFolder) {
       files[name] = "<pasta>";
       continue;
@@ -112,6 +116,44 @@ int Problems(const std::string& folder) {
   }
   return problems;
 }
+
+// What a reader takes of a code: its index's lines, header and data text.
+std::string Whole(const DataSet& dataSet) {
+  std::string whole;
+  if (dataSet.indexIni) {
+    for (const platform::IniFile::Entry& entry : dataSet.indexIni->Entries(IndexFile::kSection).entries) {
+      whole += entry.key + "=" + entry.value + "\n";
+    }
+  }
+  return whole + "\x01" + dataSet.headerText + "\x01" + dataSet.dataText;
+}
+
+// The keys a word search of the data set finds, or "<trocado>" when its files were replaced.
+std::string Hits(const DataSet& dataSet, const std::string& word) {
+  const CodeSearch search =
+      SearchCode(CodeFilePathInFolder(dataSet.folder, dataSet.baseName, ".prc"), word, dataSet, {});
+  if (search.end == CodeSearchEnd::kReplaced) return "<trocado>";
+  if (search.end != CodeSearchEnd::kScanned) return "<ilegível>";
+  std::string keys;
+  for (const SearchEntry& entry : search.results) keys += entry.key + ";";
+  return keys;
+}
+
+// A reader's view of one code: which of the two versions it saw whole, and its search.
+struct ReaderCheck {
+  std::string oldWhole, newWhole, oldHits, newHits;
+
+  // "old", "new", or what went wrong.
+  std::string Read(const std::string& folder, const std::string& base) const {
+    const DataSet dataSet = OpenDataSetFromFolder(folder, base);
+    const std::string whole = Whole(dataSet);
+    const std::string hits = Hits(dataSet, "NOVO");
+    if (whole == oldWhole && (hits == oldHits || hits == "<trocado>")) return "old";
+    if (whole == newWhole && (hits == newHits || hits == "<trocado>")) return "new";
+    if (whole != oldWhole && whole != newWhole) return "a mix of the two codes";
+    return "a search of the other code's text: " + hits;
+  }
+};
 
 class LibraryUpdate : public testing::Test {
  protected:
@@ -331,6 +373,54 @@ TEST_F(LibraryUpdate, LeftoverStagingWithoutJournalIsUndone) {
   EXPECT_EQ(Take(folder()), before);
 }
 
+// A file that cannot be replaced (a folder stands under its name) stops the run at that code:
+// the journal stays, the codes after it are not asked for, and once the file can be replaced
+// the next run finishes the change before anything else.
+TEST_F(LibraryUpdate, AFailedRenameKeepsTheJournalAndStopsTheRun) {
+  PageShape second;
+  second.title = "LEI Nº 88.888, DE 2 DE JANEIRO DE 2021.";
+  site.answers = {Ok(Page(second))};
+  ASSERT_EQ(AddLaw(folder(), AddRequest{"https://www.planalto.gov.br/ccivil_03/leis/l88888.htm", "", ""}, options)
+                .error,
+            "");
+  PageShape changed;
+  changed.added = changed.changed = changed.revoked = true;
+  test::TempDir done;
+  CopyFolder(folder(), done.Path());
+  site.answers = {Ok(Page(changed), "\"v2\"")};
+  ASSERT_EQ(UpdateCodes(done.Path(), {"l99999"}, options).codes.at(0).outcome, UpdateOutcome::kUpdated);
+  const Snapshot after = Take(done.Path());
+
+  // The changes log is new to the folder: a folder in its place refuses the rename.
+  ASSERT_TRUE(platform::os::MakeFolders(folder() + "l99999.mudancas"));
+  site.asked.clear();
+  second.changed = true;
+  site.answers = {Ok(Page(changed), "\"v2\""), Ok(Page(second), "\"v2\"")};
+  const UpdateRun run = UpdateCodes(folder(), {}, options);
+  ASSERT_EQ(run.codes.size(), 1u);
+  EXPECT_EQ(run.codes[0].outcome, UpdateOutcome::kPending);
+  EXPECT_EQ(UpdateLine(run.codes[0]),
+            "l99999: interrompida: o arquivo l99999.mudancas não pôde ser substituído; a troca será concluída na "
+            "próxima atualização");
+  EXPECT_TRUE(run.interrupted);
+  EXPECT_TRUE(run.AnyKept());
+  EXPECT_EQ(site.asked.size(), 1u);
+  const std::string journal = folder() + std::string(kUpdateStagingFolder) + "/diario";
+  EXPECT_TRUE(platform::FileExists(journal));
+
+  // While the folder is in the way, no run begins anything else and the journal stays.
+  const UpdateRun blocked = UpdateCodes(folder(), {}, options);
+  EXPECT_TRUE(blocked.error.starts_with("uma atualização interrompida não pôde ser concluída em ")) << blocked.error;
+  EXPECT_TRUE(blocked.codes.empty());
+  EXPECT_EQ(site.asked.size(), 1u);
+  EXPECT_TRUE(platform::FileExists(journal));
+
+  platform::os::RemoveFolderTree(folder() + "l99999.mudancas");
+  EXPECT_EQ(RecoverFolder(folder()), "");
+  EXPECT_EQ(Take(folder()), after);
+  EXPECT_EQ(Problems(folder()), 0);
+}
+
 TEST(LawTitles, NormalisedAndCompared) {
   EXPECT_EQ(NormalisedLawTitle("LEI Nº 11.343, DE 23 DE AGOSTO DE 2006."), "Lei nº 11.343, de 23 de agosto de 2006");
   EXPECT_EQ(NormalisedLawTitle("DECRETO-LEI No 2.848, DE 7 DE DEZEMBRO DE 1940"),
@@ -343,8 +433,11 @@ TEST(LawTitles, NormalisedAndCompared) {
 }
 
 #ifndef _WIN32
-// The process is stopped dead at every step of an update in turn; whoever comes next finds each
-// code whole, old or new, and a folder that passes the check.
+// The process is stopped dead at every step of an update in turn, with a file that can be
+// replaced and with one that cannot (a folder in its place, taken away before the next run); at
+// each step before it stops, a reader opens the code and searches it. The reader gets the whole
+// old code or the whole new one, or waits while the files are being put in place; whoever comes
+// next finds each code whole, old or new, and a folder that passes the check.
 TEST_F(LibraryUpdate, StoppedAtAnyStepTheFolderIsOldOrNew) {
   PageShape shape;
   shape.added = shape.changed = shape.revoked = true;
@@ -355,43 +448,112 @@ TEST_F(LibraryUpdate, StoppedAtAnyStepTheFolderIsOldOrNew) {
   ASSERT_EQ(UpdateCodes(done.Path(), {}, options).codes.at(0).outcome, UpdateOutcome::kUpdated);
   const Snapshot after = Take(done.Path());
   ASSERT_NE(before, after);
+  ReaderCheck reader;
+  reader.oldWhole = Whole(OpenDataSetFromFolder(folder(), "l99999"));
+  reader.oldHits = Hits(OpenDataSetFromFolder(folder(), "l99999"), "NOVO");
+  reader.newWhole = Whole(OpenDataSetFromFolder(done.Path(), "l99999"));
+  reader.newHits = Hits(OpenDataSetFromFolder(done.Path(), "l99999"), "NOVO");
+  ASSERT_NE(reader.oldHits, reader.newHits);
 
-  int sawOld = 0;
-  int sawNew = 0;
-  for (int stop = 1; stop < 200; ++stop) {
-    test::TempDir work;
-    CopyFolder(folder(), work.Path());
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      int step = 0;
-      UpdateOptions stopping = options;
-      stopping.onStep = [&] {
-        if (++step == stop) ::_exit(3);
-      };
-      site.answers = {Ok(Page(shape), "\"v2\"")};
-      UpdateCodes(work.Path(), {}, stopping);
-      ::_exit(0);
+  for (const bool blocked : {false, true}) {
+    int sawOld = 0;
+    int sawNew = 0;
+    for (int stop = 1; stop < 200; ++stop) {
+      test::TempDir work;
+      CopyFolder(folder(), work.Path());
+      if (blocked) {
+        ASSERT_TRUE(platform::os::MakeFolders(work.Path() + "l99999.mudancas"));
+      }
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        int step = 0;
+        UpdateOptions stopping = options;
+        stopping.onStep = [&] {
+          // A reader that finds the files being put in place waits for them (it is this very
+          // process here, which cannot wait for itself): it reads at a later step.
+          const platform::os::SharedFileLock probe(work.Path() + std::string(kSwapLockFile),
+                                                   platform::os::SharedFileLock::Mode::kRead, 0);
+          const bool free = probe.Held() || !platform::os::EntryExists(work.Path() + std::string(kSwapLockFile));
+          if (free) {
+            const std::string seen = reader.Read(work.Path(), "l99999");
+            if (seen != "old" && seen != "new") {
+              std::fprintf(stderr, "step %d: the reader saw %s\n", step + 1, seen.c_str());
+              ::_exit(4);
+            }
+          }
+          if (++step == stop) ::_exit(3);
+        };
+        site.answers = {Ok(Page(shape), "\"v2\"")};
+        UpdateCodes(work.Path(), {}, stopping);
+        ::_exit(0);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFEXITED(status));
+      ASSERT_NE(WEXITSTATUS(status), 4) << "step " << stop;
+      const bool finished = WEXITSTATUS(status) == 0;
+      if (blocked) {
+        // The run that could not replace the file keeps its journal until it can.
+        if (finished) {
+          EXPECT_NE(RecoverFolder(work.Path()), "") << "step " << stop;
+        }
+        platform::os::RemoveFolderTree(work.Path() + "l99999.mudancas");
+      }
+      EXPECT_EQ(RecoverFolder(work.Path()), "") << "step " << stop;
+      const Snapshot now = Take(work.Path());
+      if (now == before) {
+        ++sawOld;
+      } else if (now == after) {
+        ++sawNew;
+      } else {
+        ADD_FAILURE() << "step " << stop << ": the folder is neither the old one nor the new one";
+      }
+      EXPECT_EQ(reader.Read(work.Path(), "l99999"), now == before ? "old" : "new") << "step " << stop;
+      EXPECT_EQ(Problems(work.Path()), 0) << "step " << stop;
+      if (finished) break;
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const bool finished = WEXITSTATUS(status) == 0;
-    EXPECT_EQ(RecoverFolder(work.Path()), "") << "step " << stop;
-    const Snapshot now = Take(work.Path());
-    if (now == before) {
-      ++sawOld;
-    } else if (now == after) {
-      ++sawNew;
-    } else {
-      ADD_FAILURE() << "step " << stop << ": the folder is neither the old one nor the new one";
-    }
-    EXPECT_EQ(Problems(work.Path()), 0) << "step " << stop;
-    if (finished) break;
+    EXPECT_GT(sawOld, 0) << blocked;
+    EXPECT_GT(sawNew, 1) << blocked;
   }
-  EXPECT_GT(sawOld, 0);
-  EXPECT_GT(sawNew, 1);
+}
+
+// An update swaps the code back and forth while a reader opens and searches it over and over:
+// every reading is the whole old code or the whole new one, never an error or a mix.
+TEST_F(LibraryUpdate, AReaderDuringManySwapsSeesOldOrNewOnly) {
+  PageShape shape;
+  shape.added = shape.changed = shape.revoked = true;
+  test::TempDir done;
+  CopyFolder(folder(), done.Path());
+  site.answers = {Ok(Page(shape), "\"v2\"")};
+  ASSERT_EQ(UpdateCodes(done.Path(), {}, options).codes.at(0).outcome, UpdateOutcome::kUpdated);
+  ReaderCheck reader;
+  reader.oldWhole = Whole(OpenDataSetFromFolder(folder(), "l99999"));
+  reader.oldHits = Hits(OpenDataSetFromFolder(folder(), "l99999"), "NOVO");
+  reader.newWhole = Whole(OpenDataSetFromFolder(done.Path(), "l99999"));
+  reader.newHits = Hits(OpenDataSetFromFolder(done.Path(), "l99999"), "NOVO");
+
+  constexpr int kSwaps = 100;
+  std::atomic<bool> writing = true;
+  std::atomic<int> swapped = 0;
+  std::thread writer([&] {
+    for (int i = 0; i < kSwaps; ++i) {
+      site.answers = {Ok(Page(i % 2 == 0 ? shape : PageShape{}), "\"v" + std::to_string(i + 2) + "\"")};
+      const UpdateRun run = UpdateCodes(folder(), {}, options);
+      if (run.codes.size() == 1 && run.codes[0].outcome == UpdateOutcome::kUpdated) ++swapped;
+    }
+    writing = false;
+  });
+  std::map<std::string, int> seen;
+  while (writing) ++seen[reader.Read(folder(), "l99999")];
+  writer.join();
+  EXPECT_EQ(swapped, kSwaps);
+  for (const auto& [what, count] : seen) {
+    if (what != "old" && what != "new") ADD_FAILURE() << count << " readings saw " << what;
+  }
+  std::printf("%d swaps; %d readings of the old code, %d of the new\n", swapped.load(), seen["old"], seen["new"]);
+  EXPECT_GT(seen["old"] + seen["new"], 0);
 }
 #endif
 
