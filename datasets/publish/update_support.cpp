@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ansi.h"
+#include "article_lookup.h"
 #include "dataset_writer.h"
 #include "files.h"
 #include "law_import.h"
@@ -43,11 +44,10 @@ std::vector<CatalogueFile::Entry> ReadCatalogue(const std::string& folder) {
 }
 
 bool OfLaw(const std::string& base, const std::string& stem1252) {
-  const std::string upper = UpperName(base);
   const std::string wanted = UpperName(stem1252);
-  if (upper == wanted) return true;
-  if (!upper.starts_with(wanted) || upper.size() < wanted.size() + 2 || upper[wanted.size()] != '-') return false;
-  return upper.find_first_not_of("0123456789", wanted.size() + 1) == std::string::npos;
+  if (UpperName(base) == wanted) return true;
+  const std::string_view law = VolumeStem(base);
+  return !law.empty() && UpperName(law) == wanted;
 }
 
 std::vector<std::string> LawBases(const std::vector<CatalogueFile::Entry>& entries, const std::string& stem1252) {
