@@ -143,7 +143,10 @@ std::string LawNameOf(const LawSource& source, const std::vector<CatalogueFile::
   for (const CatalogueFile::Entry& entry : entries) {
     if (UpperName(entry.base) == UpperName(stem1252)) return platform::Utf8From1252(entry.name);
   }
-  std::string name = entries.empty() ? std::string() : platform::Utf8From1252(entries.front().name);
+  // A law in volumes: the first of its own volumes, never another law's code.
+  const auto volume = std::find_if(entries.begin(), entries.end(),
+                                   [&](const CatalogueFile::Entry& entry) { return OfLaw(entry.base, stem1252); });
+  std::string name = volume == entries.end() ? std::string() : platform::Utf8From1252(volume->name);
   if (const std::size_t at = name.rfind(" \u2014 art"); at != std::string::npos) name.resize(at);
   return name;
 }
