@@ -28,10 +28,11 @@ constexpr const char* kHelp =
     "código atual fica byte por byte. Sem mudanças, o dia do nome passa a ser o de hoje. As\n"
     "mudanças de cada atualização ficam em BASE.mudancas, na pasta.\n\n"
     "--espelho RAIZ (ou a variável QUORVELA_ESPELHO) pede cada página no mesmo caminho sob outra\n"
-    "raiz; o endereço registrado continua o oficial. --tempo-limite desiste de uma página depois\n"
-    "de tantos segundos sem progresso (60 por omissão). Duas atualizações da mesma pasta não\n"
-    "correm juntas: a segunda termina com \"outra atualização em curso\". Uma atualização\n"
-    "interrompida é concluída ou desfeita pela próxima.\n\n"
+    "raiz; o endereço registrado continua o oficial. --tempo-limite desiste de uma página que\n"
+    "passa tantos segundos sem progresso ou não chega inteira em tantos segundos (60 por\n"
+    "omissão); um redirecionamento de https:// para http:// não é seguido. Duas atualizações\n"
+    "da mesma pasta não correm juntas: a segunda termina com \"outra atualização em curso\".\n"
+    "Uma atualização interrompida é concluída ou desfeita pela próxima.\n\n"
     "Saída: 0 quando nenhum código foi mantido por falha; 1 quando algum foi, ou a pasta não pode\n"
     "ser atualizada; 2 em erro de uso.\n";
 
