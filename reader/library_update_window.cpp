@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "ansi.h"
+#include "article_lookup.h"
 #include "combo_box.h"
 #include "files.h"
 #include "law_page.h"
@@ -90,10 +91,9 @@ std::vector<QString> ReportLines(const QString& shortName, const datasets::CodeU
     case datasets::UpdateOutcome::kUpdated:
       break;
   }
-  static const char* const words[] = {"incluído", "alterado", "revogado", "removido"};
   std::vector<QString> lines;
   for (const datasets::ArticleChange& change : update.changes) {
-    QString line = shortName + dash + QString::fromUtf8(words[static_cast<int>(change.kind)]) + QStringLiteral(": ") +
+    QString line = shortName + dash + QString::fromUtf8(datasets::ChangeKindName(change.kind)) + QStringLiteral(": ") +
                    FromUtf8(change.label);
     if (!change.part.empty()) line += QStringLiteral(" (") + FromUtf8(change.part) + QStringLiteral(")");
     lines.push_back(line);
@@ -311,7 +311,7 @@ QString LibraryUpdate::NameOfLaw(const std::string& base) const {
   for (const bool exact : {true, false}) {
     for (int code = 0; code < count; ++code) {
       const std::string& file = session_.CodeFiles()[code];
-      if (exact ? file == base : file.starts_with(base))
+      if (exact ? file == base : datasets::VolumeStem(file) == base)
         return ShortCodeName(window_main_.comboCodigos->itemText(code));
     }
   }

@@ -58,13 +58,6 @@ bool Readable(const std::string& path, const std::string& error, int line) {
   return false;
 }
 
-// "1 incluído", "2 alterados".
-std::string Count(std::size_t n, datasets::ChangeKind kind) {
-  std::string text = std::to_string(n) + " " + datasets::ChangeKindName(kind);
-  if (n != 1) text += 's';
-  return text;
-}
-
 }  // namespace
 
 int CmdCompara(Args args) {
@@ -98,10 +91,10 @@ int CmdCompara(Args args) {
   }
   const int written = WriteOut("compara", lines);
   if (written != kExitOk) return written;
-  const std::string summary = Count(counts[0], datasets::ChangeKind::kIncluido) + ", " +
-                              Count(counts[1], datasets::ChangeKind::kAlterado) + ", " +
-                              Count(counts[2], datasets::ChangeKind::kRevogado) + ", " +
-                              Count(counts[3], datasets::ChangeKind::kRemovido);
+  const std::string summary = datasets::ChangeCount(counts[0], datasets::ChangeKind::kIncluido) + ", " +
+                              datasets::ChangeCount(counts[1], datasets::ChangeKind::kAlterado) + ", " +
+                              datasets::ChangeCount(counts[2], datasets::ChangeKind::kRevogado) + ", " +
+                              datasets::ChangeCount(counts[3], datasets::ChangeKind::kRemovido);
   const std::string articles = std::to_string(comparison.oldArticles) + " no texto antigo, " +
                                std::to_string(comparison.newArticles) + " no novo";
   std::fprintf(stderr, "quorvela-dados compara: %s; artigos: %s\n", summary.c_str(), articles.c_str());

@@ -110,7 +110,8 @@ bool EarlierInTree(std::string_view a, std::string_view b) {
   return a.size() < b.size();
 }
 
-// The STEM of a base name "STEM-n" (n a positive number without leading zeros), else empty.
+}  // namespace
+
 std::string_view VolumeStem(std::string_view baseName) {
   const std::size_t dash = baseName.rfind('-');
   if (dash == std::string_view::npos || dash == 0 || dash + 1 >= baseName.size()) return {};
@@ -121,8 +122,6 @@ std::string_view VolumeStem(std::string_view baseName) {
   }
   return baseName.substr(0, dash);
 }
-
-}  // namespace
 
 std::string NormalizeTypedArticle(std::string_view typed) {
   Cursor at{typed};

@@ -46,6 +46,10 @@ class ArticleTable {
   std::unordered_map<std::string, Topic> topics_;
 };
 
+// The STEM of a volume's base name "STEM-n" (n a positive number without leading zeros), else
+// empty: the one rule for the volumes of a law.
+std::string_view VolumeStem(std::string_view baseName);
+
 // The codes of the catalogue that are volumes of the same law as `codes[current]`: consecutive
 // entries whose base names are STEM-1, STEM-2, ... with one STEM. The current code comes
 // first, then the others in catalogue order; a code that is no volume is alone.

@@ -32,6 +32,7 @@ struct LawUpdate {
   LawComparison comparison;
   std::vector<std::string> newBases;
   std::vector<ArticleChange> changes;
+  bool textReplaced = false;  // the codes are built anew from the page's text
 };
 
 // 1. The record, the catalogue's entries of the law and its current text.
@@ -109,6 +110,7 @@ std::string BuildBeside(LawUpdate& law, FolderChange& change) {
       !why.empty()) {
     return why;
   }
+  law.textReplaced = true;
   law.changes = std::move(law.comparison.changes);
   if (!law.changes.empty()) {
     const std::string logName = law.stem1252 + std::string(kLawChangesExtension);
@@ -217,7 +219,8 @@ CodeUpdate UpdateOne(UpdateContext& context, const std::string& stem1252) {
   }
 
   CodeUpdate& update = law.update;
-  update.outcome = law.changes.empty() ? UpdateOutcome::kUnchanged : UpdateOutcome::kUpdated;
+  // A new text is an update even where no article's text in force changed (notes, headings).
+  update.outcome = law.textReplaced ? UpdateOutcome::kUpdated : UpdateOutcome::kUnchanged;
   update.day = context.today;
   update.nameUtf8 = law.nameUtf8;
   update.codeBases.clear();

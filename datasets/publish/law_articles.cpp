@@ -14,8 +14,6 @@ namespace {
 
 // A paragraph "Vide ..." longer than this is text, not a note.
 constexpr std::size_t kMaxVideBytes = 300;
-// A line without a stop at the end of an article longer than this is text, not an epigraph.
-constexpr std::size_t kMaxEpigraphBytes = 200;
 // Bytes of a title looked at for its article label.
 constexpr std::size_t kLabelBytes = 64;
 constexpr char kKeySeparator = '\x1F';
@@ -80,16 +78,6 @@ class Canonical {
     raw_ += ' ';
     return substance;
   }
-
-  // Whether the text the last Add added ends as a sentence or a device of a law does.
-  bool EndsAsText() const {
-    std::size_t end = raw_.size();
-    while (end > mark_ && raw_[end - 1] == ' ') --end;
-    if (end == mark_) return false;
-    return string_view(".;:)\"'!?").find(raw_[end - 1]) != string_view::npos;
-  }
-  std::size_t Size() const { return raw_.size(); }
-  void Cut(std::size_t size) { raw_.resize(size); }
 
   // Takes back what the last Add added.
   void Undo() { raw_.resize(mark_); }
@@ -280,13 +268,12 @@ std::string Canon(string_view s) {
 }
 
 // The article's paragraphs in canonical form, and whether any text of it is in force: text
-// beyond notes, device labels and the italic epigraphs.
+// beyond notes, device labels and the italic epigraphs. A plain line is the law's text however
+// short it is: only the Markdown's italics or headings make one a heading.
 void ReadArticleText(const LawTopic& topic, Article& article) {
-  constexpr std::size_t kNoEpigraph = static_cast<std::size_t>(-1);
   Canonical canonical;
   bool substance = false;
   bool firstParagraph = true;
-  std::size_t epigraphStart = kNoEpigraph;  // where the trailing lines without a stop begin
   for (const LawParagraph& paragraph : topic.paragraphs) {
     std::size_t from = 0;
     // The first paragraph opens with the bold label, which the key already holds.
@@ -314,21 +301,12 @@ void ReadArticleText(const LawTopic& topic, Article& article) {
     if (italicOnly) continue;
     // A device that holds no text (revoked, vetoed, only notes) is left out whole, label and
     // all: pages show it with or without its label, once or once per revoked line.
-    const std::size_t before = canonical.Size();
     if (!canonical.Add(text, DeviceLabelBytes(text))) {
       canonical.Undo();
       continue;
     }
     substance = true;
-    // Short lines without a stop at the end of an article are the epigraph of the next one,
-    // which some pages give in plain type above its label.
-    if (canonical.EndsAsText() || text.size() > kMaxEpigraphBytes) {
-      epigraphStart = kNoEpigraph;
-    } else if (epigraphStart == kNoEpigraph) {
-      epigraphStart = before;
-    }
   }
-  if (epigraphStart != kNoEpigraph) canonical.Cut(epigraphStart);
   article.text = canonical.Finish();
   article.inForce = substance;
 }

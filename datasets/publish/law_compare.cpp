@@ -57,6 +57,12 @@ const char* ChangeKindName(ChangeKind kind) {
   return "";
 }
 
+std::string ChangeCount(std::size_t n, ChangeKind kind) {
+  std::string text = std::to_string(n) + " " + ChangeKindName(kind);
+  if (n != 1) text += 's';
+  return text;
+}
+
 LawComparison CompareLawTexts(std::string_view oldMarkdown, std::string_view newMarkdown) {
   LawText before = ReadText(oldMarkdown);
   LawText after = ReadText(newMarkdown);

@@ -13,8 +13,10 @@ namespace qv::datasets {
 
 enum class ChangeKind { kIncluido, kAlterado, kRevogado, kRemovido };
 
-// "incluído", "alterado", "revogado", "removido"
+// "incluído", "alterado", "revogado", "removido": the one place the kinds are named.
 const char* ChangeKindName(ChangeKind kind);
+// "1 incluído", "2 alterados".
+std::string ChangeCount(std::size_t n, ChangeKind kind);
 
 struct ArticleChange {
   ChangeKind kind;

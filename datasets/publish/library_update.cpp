@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ansi.h"
+#include "article_lookup.h"
 #include "catalogue.h"
 #include "code_update.h"
 #include "dataset_writer.h"
@@ -21,17 +22,14 @@ namespace {
 
 namespace os = platform::os;
 
-std::string Plural(std::size_t n, const char* word) { return std::to_string(n) + " " + word + (n == 1 ? "" : "s"); }
-
 // The laws with a record, in catalogue order.
 std::vector<std::string> RecordedLaws(const std::string& folder) {
   std::vector<std::string> stems;
   for (const CatalogueFile::Entry& entry : ReadCatalogue(folder)) {
     std::string stem = entry.base;
-    const std::size_t dash = stem.rfind('-');
-    if (!platform::FileExists(platform::DataFilePath(folder, stem + std::string(kLawSourceExtension))) &&
-        dash != std::string::npos && OfLaw(stem, stem.substr(0, dash))) {
-      stem.resize(dash);
+    const std::size_t law = VolumeStem(stem).size();
+    if (!platform::FileExists(platform::DataFilePath(folder, stem + std::string(kLawSourceExtension))) && law != 0) {
+      stem.resize(law);
     }
     if (!platform::FileExists(platform::DataFilePath(folder, stem + std::string(kLawSourceExtension)))) continue;
     if (std::none_of(stems.begin(), stems.end(),
@@ -47,11 +45,10 @@ std::vector<std::string> NamedLaws(const std::string& folder, const std::vector<
   std::vector<std::string> stems;
   for (const std::string& base : bases) {
     std::string stem = platform::Utf8To1252(base).value_or(std::string());
-    const std::size_t dash = stem.rfind('-');
+    const std::string law(VolumeStem(stem));
     if (!platform::FileExists(platform::DataFilePath(folder, stem + std::string(kLawSourceExtension))) &&
-        dash != std::string::npos && OfLaw(stem, stem.substr(0, dash)) &&
-        platform::FileExists(platform::DataFilePath(folder, stem.substr(0, dash) + std::string(kLawSourceExtension)))) {
-      stem.resize(dash);
+        !law.empty() && platform::FileExists(platform::DataFilePath(folder, law + std::string(kLawSourceExtension)))) {
+      stem = law;
     }
     stems.push_back(stem);
   }
@@ -156,13 +153,12 @@ std::string UpdateLine(const CodeUpdate& update) {
   }
   std::size_t counts[4] = {};
   for (const ArticleChange& change : update.changes) ++counts[static_cast<int>(change.kind)];
-  std::string line = update.base + ": atualizado (texto de " + update.day + "):";
-  const char* words[] = {"incluído", "alterado", "revogado", "removido"};
+  std::string line = update.base + ": atualizado (texto de " + update.day + ")";
   bool first = true;
   for (int kind = 0; kind < 4; ++kind) {
     if (counts[kind] == 0) continue;
-    line += first ? " " : ", ";
-    line += Plural(counts[kind], words[kind]);
+    line += first ? ": " : ", ";
+    line += ChangeCount(counts[kind], static_cast<ChangeKind>(kind));
     first = false;
   }
   return line;

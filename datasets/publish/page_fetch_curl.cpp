@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -84,8 +85,8 @@ struct CurlDeleter {
 template <typename T>
 using CurlPtr = std::unique_ptr<T, CurlDeleter>;
 
-// The address as an http or https URL with a host, or null.
-CurlPtr<CURLU> ParseAddress(const std::string& address) {
+// The address as an http or https URL with a host, or null; `secure` says which.
+CurlPtr<CURLU> ParseAddress(const std::string& address, bool* secure = nullptr) {
   CurlPtr<CURLU> url(curl_url());
   if (!url || curl_url_set(url.get(), CURLUPART_URL, address.c_str(), 0) != CURLUE_OK) return nullptr;
   char* scheme = nullptr;
@@ -93,6 +94,7 @@ CurlPtr<CURLU> ParseAddress(const std::string& address) {
   const CurlPtr<char> schemeText(scheme);
   const std::string_view s(scheme);
   if (s != "http" && s != "https") return nullptr;
+  if (secure != nullptr) *secure = s == "https";
   char* host = nullptr;
   if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) return nullptr;
   const CurlPtr<char> hostText(host);
@@ -157,14 +159,11 @@ Validators ValidatorHeaders(const FetchRequest& request) {
   return validators;
 }
 
-// 1. The handle: http and https only, a few redirects, the time limits, the capped body.
-void SetUpHandle(CURL* c, CURLU* url, const std::string& userAgent, curl_slist* headers, long seconds,
-                 Transfer& transfer) {
-  curl_easy_setopt(c, CURLOPT_CURLU, url);
+// 1. The handle: http and https only, the time limits, the capped body. Redirects are followed
+// here, one by one, so that each is seen before it is asked.
+void SetUpHandle(CURL* c, const std::string& userAgent, curl_slist* headers, long seconds, Transfer& transfer) {
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent.c_str());
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
@@ -191,8 +190,6 @@ std::optional<FetchResult> TransferFailure(CURLcode code, CURL* c, const FetchRe
   curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &lastAddress);
   std::string host = HostOf(lastAddress);
   if (host.empty()) host = HostOf(request.url.c_str());
-  long redirects = 0;
-  curl_easy_getinfo(c, CURLINFO_REDIRECT_COUNT, &redirects);
 
   auto fail = [&result](FetchStatus status, std::string message) {
     result.status = status;
@@ -209,15 +206,12 @@ std::optional<FetchResult> TransferFailure(CURLcode code, CURL* c, const FetchRe
     case CURLE_ABORTED_BY_CALLBACK:
       return fail(FetchStatus::kCancelled, "cancelado");
     case CURLE_OPERATION_TIMEDOUT:
-      return fail(FetchStatus::kTimeout, "tempo esgotado (" + std::to_string(seconds) + " s sem resposta)");
-    case CURLE_TOO_MANY_REDIRECTS:
-      return fail(FetchStatus::kTooManyRedirects,
-                  "redirecionamentos demais (mais de " + std::to_string(kMaxRedirects) + ")");
+      return fail(FetchStatus::kTimeout,
+                  transfer.started ? "tempo esgotado (a página não veio inteira em " + std::to_string(seconds) + " s)"
+                                   : "tempo esgotado (" + std::to_string(seconds) + " s sem resposta)");
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-      return fail(FetchStatus::kBadAddress, redirects > 0
-                                                ? "redirecionado para um endereço que não é http:// nem https://"
-                                                : "endereço inválido (só http:// e https://)");
+      return fail(FetchStatus::kBadAddress, "endereço inválido (só http:// e https://)");
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
@@ -275,7 +269,8 @@ FetchResult JudgeAnswer(CURL* c, const FetchRequest& request, const Validators& 
 bool PageFetchAvailable() { return true; }
 
 FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* cancel) {
-  CurlPtr<CURLU> url = ParseAddress(request.url);
+  bool secure = false;
+  CurlPtr<CURLU> url = ParseAddress(request.url, &secure);
   if (!url) return Failure(FetchStatus::kBadAddress, "endereço inválido (só http:// e https://)");
   if (cancel != nullptr && cancel->load()) return Failure(FetchStatus::kCancelled, "cancelado");
   if (!CurlReady()) return Failure(FetchStatus::kNoConnection, "a biblioteca de rede não pôde ser iniciada");
@@ -289,15 +284,47 @@ FetchResult FetchPage(const FetchRequest& request, const std::atomic<bool>* canc
   transfer.curl = curl.get();
   transfer.maxBytes = request.maxBytes;
   transfer.cancel = cancel;
-  SetUpHandle(curl.get(), url.get(), userAgent, validators.headers.get(), seconds, transfer);
-
-  // 2. The transfer.
-  const CURLcode code = curl_easy_perform(curl.get());
-
-  if (std::optional<FetchResult> failure = TransferFailure(code, curl.get(), request, transfer, seconds)) {
-    return std::move(*failure);
+  SetUpHandle(curl.get(), userAgent, validators.headers.get(), seconds, transfer);
+  if (!request.trustedCertificates.empty()) {
+    curl_easy_setopt(curl.get(), CURLOPT_CAINFO, request.trustedCertificates.c_str());
   }
-  return JudgeAnswer(curl.get(), request, validators, transfer);
+  curl_easy_setopt(curl.get(), CURLOPT_CURLU, url.get());
+
+  // 2. The transfers: the page, or each redirect on the way to it, all within the one time limit.
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(seconds);
+  for (long redirects = 0;; ++redirects) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    curl_easy_setopt(curl.get(), CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<decltype(left)>(left, 1)));
+    transfer.body.clear();
+    transfer.started = transfer.tooLarge = false;
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (std::optional<FetchResult> failure = TransferFailure(code, curl.get(), request, transfer, seconds)) {
+      return std::move(*failure);
+    }
+    long status = 0;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    curl_easy_getinfo(curl.get(), CURLINFO_REDIRECT_URL, &location);
+    const bool redirect = status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    if (!redirect || location == nullptr) return JudgeAnswer(curl.get(), request, validators, transfer);
+    if (redirects == kMaxRedirects) {
+      return Failure(FetchStatus::kTooManyRedirects,
+                     "redirecionamentos demais (mais de " + std::to_string(kMaxRedirects) + ")");
+    }
+    bool toSecure = false;
+    CurlPtr<CURLU> next = ParseAddress(location, &toSecure);
+    if (!next) {
+      return Failure(FetchStatus::kBadAddress, "redirecionado para um endereço que não é http:// nem https://");
+    }
+    // Once asked over https, never again in the clear.
+    if (secure && !toSecure) {
+      return Failure(FetchStatus::kBadAddress, "redirecionado de https:// para http://, o que não se segue");
+    }
+    secure = toSecure;
+    curl_easy_setopt(curl.get(), CURLOPT_CURLU, next.get());
+    url = std::move(next);
+  }
 }
 
 }  // namespace qv::datasets

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ansi.h"
+#include "article_lookup.h"
 #include "dataset_writer.h"
 #include "files.h"
 #include "law_import.h"
@@ -43,11 +44,10 @@ std::vector<CatalogueFile::Entry> ReadCatalogue(const std::string& folder) {
 }
 
 bool OfLaw(const std::string& base, const std::string& stem1252) {
-  const std::string upper = UpperName(base);
   const std::string wanted = UpperName(stem1252);
-  if (upper == wanted) return true;
-  if (!upper.starts_with(wanted) || upper.size() < wanted.size() + 2 || upper[wanted.size()] != '-') return false;
-  return upper.find_first_not_of("0123456789", wanted.size() + 1) == std::string::npos;
+  if (UpperName(base) == wanted) return true;
+  const std::string_view law = VolumeStem(base);
+  return !law.empty() && UpperName(law) == wanted;
 }
 
 std::vector<std::string> LawBases(const std::vector<CatalogueFile::Entry>& entries, const std::string& stem1252) {
@@ -143,7 +143,10 @@ std::string LawNameOf(const LawSource& source, const std::vector<CatalogueFile::
   for (const CatalogueFile::Entry& entry : entries) {
     if (UpperName(entry.base) == UpperName(stem1252)) return platform::Utf8From1252(entry.name);
   }
-  std::string name = entries.empty() ? std::string() : platform::Utf8From1252(entries.front().name);
+  // A law in volumes: the first of its own volumes, never another law's code.
+  const auto volume = std::find_if(entries.begin(), entries.end(),
+                                   [&](const CatalogueFile::Entry& entry) { return OfLaw(entry.base, stem1252); });
+  std::string name = volume == entries.end() ? std::string() : platform::Utf8From1252(volume->name);
   if (const std::size_t at = name.rfind(" \u2014 art"); at != std::string::npos) name.resize(at);
   return name;
 }

@@ -42,7 +42,8 @@ std::string FirstTitle(std::string_view markdown);
 // The changes log with this update's lines after the earlier ones, the oldest dropped past the cap.
 std::string ChangesLogText(std::string_view earlier, const std::string& day, const std::vector<ArticleChange>& changes);
 
-// The law's name for the catalogue without a volume's " — arts. X a Y".
+// The law's name for the catalogue: the record's, else its own entries' without a volume's
+// " — arts. X a Y".
 std::string LawNameOf(const LawSource& source, const std::vector<CatalogueFile::Entry>& entries,
                       const std::string& stem1252);
 

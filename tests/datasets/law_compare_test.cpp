@@ -124,10 +124,23 @@ const std::vector<CompareCase>& Cases() {
        "pela "
        "Lei nº 9.279)\n",
        {}},
-      {"EpigraphOfNextInPlainType",
+      // Only the Markdown makes a line a heading: a plain line is the article's, stop or none.
+      {"PlainLineBeforeTheNextArticleIsText",
        "**Art. 44.** Texto.\n\n**Art. 45.** _Conversão_\n\nOutro.\n",
        "**Art. 44.** Texto.\n\nConversão\n\n**Art. 45.** Outro.\n",
-       {}},
+       {"alterado: Art. 44"}},
+      {"LastLineWithoutStopChanged",
+       "**Art. 121.** _Homicídio simples_\n\nMatar alguém:\n\nPena - reclusão, de seis a vinte anos\n\n"
+       "**Art. 122.** _Induzimento_\n\nTexto.\n",
+       "**Art. 121.** _Homicídio simples_\n\nMatar alguém:\n\nPena - reclusão, de sete a vinte anos\n\n"
+       "**Art. 122.** _Induzimento_\n\nTexto.\n",
+       {"alterado: Art. 121"}},
+      {"LastLineWithoutStopBeforeAHeading",
+       "**Art. 121.** Matar alguém:\n\nPena - reclusão, de seis a vinte anos\n\n## CAPÍTULO II\n\n"
+       "**Art. 129.** Texto.\n",
+       "**Art. 121.** Matar alguém:\n\nPena - reclusão, de sete a vinte anos\n\n## CAPÍTULO II\n\n"
+       "**Art. 129.** Texto.\n",
+       {"alterado: Art. 121"}},
       {"EpigraphReworded", "**Art. 44.** _Antiga_\n\nTexto.\n", "**Art. 44.** _Nova epígrafe_\n\nTexto.\n", {}},
       {"LineWithoutStopInside",
        "**Art. 44.** Texto:\n\nsem ponto\n\nFim.\n",

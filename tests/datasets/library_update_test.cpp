@@ -33,6 +33,8 @@ struct PageShape {
   bool added = false;    // Art. 21 appears
   bool changed = false;  // Art. 5 reworded
   bool revoked = false;  // Art. 7 is only a revocation note
+  bool noted = false;    // Art. 9 with an amendment note, its text the same
+  std::string years;     // Art. 3 ends "Pena - reclusão, de <years> a vinte anos", without a stop
   std::string title = "LEI Nº 99.999, DE 1º DE JANEIRO DE 2020.";
 };
 
@@ -46,8 +48,13 @@ std::string Page(const PageShape& shape) {
       page += "<p>" + label + "(Revogado pela Lei nº 15.001, de 2026)</p>\n";
     } else if (shape.changed && i == 5) {
       page += "<p>" + label + "Texto novo do artigo 5, dado pela Lei nº 15.001, de 2026.</p>\n";
+    } else if (shape.noted && i == 9) {
+      page += "<p>" + label + "Texto do artigo 9. (Redação dada pela Lei nº 15.001, de 2026)</p>\n";
     } else {
       page += "<p>" + label + "Texto do artigo " + std::to_string(i) + ".</p>\n";
+    }
+    if (!shape.years.empty() && i == 3) {
+      page += "<p>Pena - reclusão, de " + shape.years + " a vinte anos</p>\n<p>Induzimento ao teste</p>\n";
     }
   }
   return page + "<p>Brasília, 1º de janeiro de 2020.</p></body></html>\n";
@@ -293,6 +300,32 @@ TEST_F(LibraryUpdate, ARealChangeReplacesTheCodeAndKeepsItsChanges) {
   EXPECT_EQ(UpdateLine(again.codes.at(0)), "l99999: sem mudanças");
 }
 
+// The last line of an article without a stop is its text, not the next article's heading.
+TEST_F(LibraryUpdate, AChangeInAnArticlesLastLineWithoutAStopIsAChange) {
+  PageShape shape;
+  shape.years = "seis";
+  ASSERT_EQ(UpdateLine(Update(Ok(Page(shape), "\"v2\"")).codes.at(0)),
+            "l99999: atualizado (texto de 14/12/2026): 1 alterado");
+  shape.years = "sete";
+  options.today = "15/12/2026";
+  EXPECT_EQ(UpdateLine(Update(Ok(Page(shape), "\"v3\"")).codes.at(0)),
+            "l99999: atualizado (texto de 15/12/2026): 1 alterado");
+  EXPECT_NE(platform::ReadFileHead(folder() + "l99999.dat", 1u << 20).bytes.find("de sete a vinte anos"),
+            std::string::npos);
+}
+
+// A new text whose articles in force read the same still replaces the code: never "sem mudanças".
+TEST_F(LibraryUpdate, ANewTextWithTheSameArticlesIsNoUnchangedCode) {
+  PageShape shape;
+  shape.noted = true;
+  const UpdateRun run = Update(Ok(Page(shape), "\"v2\""));
+  ASSERT_EQ(run.codes.size(), 1u);
+  EXPECT_EQ(run.codes[0].outcome, UpdateOutcome::kUpdated);
+  EXPECT_TRUE(run.codes[0].changes.empty());
+  EXPECT_EQ(UpdateLine(run.codes[0]), "l99999: atualizado (texto de 14/12/2026)");
+  EXPECT_NE(platform::ReadFileHead(folder() + "l99999.md", 1u << 20).bytes.find("15.001"), std::string::npos);
+}
+
 TEST_F(LibraryUpdate, EveryFailureKeepsTheCodeByteForByte) {
   PageShape half;
   half.count = 10;
@@ -355,6 +388,46 @@ TEST_F(LibraryUpdate, NamedCodesOnlyAndUnknownOnesKept) {
   EXPECT_EQ(UpdateLine(run.codes[0]), "l99999: sem mudanças");
   EXPECT_TRUE(UpdateLine(run.codes[1]).starts_with("nenhum: mantido: o registro de fonte nenhum.fonte"))
       << UpdateLine(run.codes[1]);
+}
+
+// A law in volumes whose record has no name is named after its own volumes, whatever code the
+// catalogue lists first.
+TEST_F(LibraryUpdate, ALawInVolumesKeepsItsOwnName) {
+  const auto copy = [&](const std::string& from, const std::string& to) {
+    return platform::WriteFileAtomically(folder() + to, platform::ReadFileHead(folder() + from, 1u << 26).bytes);
+  };
+  for (const char* volume : {"vol-1", "vol-2"}) {
+    for (const char* extension : {".idx", ".hdr", ".dat", ".prc"}) {
+      ASSERT_TRUE(copy(std::string("l99999") + extension, volume + std::string(extension)));
+    }
+  }
+  ASSERT_TRUE(copy("l99999.md", "vol.md"));
+  LawSource record;
+  record.address = "https://www.planalto.gov.br/ccivil_03/leis/vol.htm";
+  record.day = "01/12/2026";
+  record.etag = "\"v1\"";
+  ASSERT_TRUE(platform::WriteFileAtomically(folder() + "vol.fonte", LawSourceText(record)));
+  CatalogueFile catalogue(CatalogueFile::PathIn(folder()));
+  ASSERT_TRUE(catalogue.Write(2,
+                              "C\xF3"
+                              "digo de Teste \x97 arts. 1\xBA a 10",
+                              "vol-1"));
+  ASSERT_TRUE(catalogue.Write(3,
+                              "C\xF3"
+                              "digo de Teste \x97 arts. 11 a 20",
+                              "vol-2"));
+
+  FetchResult notModified;
+  notModified.status = FetchStatus::kNotModified;
+  notModified.httpStatus = 304;
+  site.answers = {notModified};
+  const UpdateRun run = UpdateCodes(folder(), {"vol-2"}, options);
+  ASSERT_EQ(run.codes.size(), 1u);
+  EXPECT_EQ(run.codes[0].nameUtf8, "Código de Teste \u2014 texto de 14/12/2026");
+  const std::optional<LawSource> written = ReadLawSource(folder() + "vol.fonte");
+  ASSERT_TRUE(written);
+  EXPECT_EQ(written->nameUtf8, "Código de Teste \u2014 texto de 14/12/2026");
+  EXPECT_EQ(CatalogueName(), "Lei n\xBA 99.999, de 1\xBA de janeiro de 2020 \x97 texto de 01/12/2026");
 }
 
 TEST_F(LibraryUpdate, CancelStopsBetweenCodes) {

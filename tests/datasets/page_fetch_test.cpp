@@ -14,6 +14,9 @@
 
 #include "http_test_server.h"
 #include "temp_dir.h"
+#ifdef QV_TEST_SERVER_TLS
+#include "https_test_server.h"
+#endif
 
 namespace qv::datasets {
 namespace {
@@ -221,6 +224,56 @@ TEST_F(PageFetchTest, ARedirectToAnotherKindOfAddressIsRefused) {
   }
 }
 
+#ifdef QV_TEST_SERVER_TLS
+class SecureFetchTest : public PageFetchTest {
+ protected:
+  FetchResult FetchSecure(std::string_view path) const {
+    FetchRequest request = Request(path);
+    request.url = secure_.Url(path);
+    request.trustedCertificates = secure_.CertificateFile();
+    return FetchPage(request);
+  }
+  test::HttpsTestServer secure_;
+};
+
+TEST_F(SecureFetchTest, FollowsRedirectsWithinHttps) {
+  ASSERT_TRUE(secure_.Running());
+  secure_.RedirectTo("/a.htm", secure_.Url(kLawPath));
+  secure_.Serve(kLawPath, LawPage());
+  const FetchResult result = FetchSecure("/a.htm");
+  EXPECT_EQ(result.status, FetchStatus::kOk) << result.message;
+  EXPECT_EQ(result.body, LawPage());
+  EXPECT_EQ(secure_.Requests(), (std::vector<std::string>{"/a.htm", kLawPath}));
+}
+
+// Once a fetch is over https, no redirect takes it into the clear, however far along the way.
+TEST_F(SecureFetchTest, NeverFromHttpsDownToHttp) {
+  ASSERT_TRUE(secure_.Running());
+  struct Case {
+    const char* name;
+    std::string start;  // on the https server, or the plain one when it begins with "http:"
+  };
+  secure_.RedirectTo("/down.htm", server_.Url(kLawPath));
+  secure_.RedirectTo("/hop.htm", secure_.Url("/down.htm"));
+  server_.RedirectTo("/up.htm", secure_.Url("/down.htm"));
+  for (const Case& c : {Case{"https to http", "/down.htm"}, Case{"https, https, http", "/hop.htm"},
+                        Case{"http, https, http", server_.Url("/up.htm")}}) {
+    FetchRequest request = Request(kLawPath);
+    request.url = c.start.starts_with("http:") ? c.start : secure_.Url(c.start);
+    request.trustedCertificates = secure_.CertificateFile();
+    const FetchResult result = FetchPage(request);
+    EXPECT_EQ(result.status, FetchStatus::kBadAddress) << c.name << ": " << result.message;
+    EXPECT_EQ(result.message, "redirecionado de https:// para http://, o que não se segue") << c.name;
+    EXPECT_EQ(result.body, "") << c.name;
+    // The page in the clear was never asked for.
+    for (const test::RecordedRequest& asked : server_.Requests()) EXPECT_NE(asked.target, kLawPath) << c.name;
+  }
+  // From http, a redirect to http is as good as any.
+  server_.RedirectTo("/plain.htm", server_.Url(kLawPath));
+  EXPECT_EQ(Fetch("/plain.htm").status, FetchStatus::kOk);
+}
+#endif
+
 TEST_F(PageFetchTest, OnlyHttpAndHttpsAddressesAreAsked) {
   const std::string port = std::to_string(server_.Port());
   const std::vector<std::string> addresses = {"",
@@ -370,6 +423,21 @@ TEST_F(PageFetchTest, AServerThatNeverAnswersTimesOut) {
   // The client left, and the server saw it.
   ASSERT_TRUE(server_.WaitUntilIdle());
   EXPECT_EQ(server_.Requests()[0].status, 0);
+}
+
+// A server that is never silent for long but never done: the limit holds for the whole page.
+TEST_F(PageFetchTest, APageThatTricklesInTimesOut) {
+  constexpr std::uint64_t kBytes = 40;
+  server_.Trickle(kLawPath, kBytes, std::chrono::milliseconds(500));
+  FetchRequest request = Request(kLawPath);
+  request.timeoutSeconds = 2;
+  const FetchResult result = FetchPage(request);
+  EXPECT_EQ(result.status, FetchStatus::kTimeout);
+  EXPECT_EQ(result.message, "tempo esgotado (a página não veio inteira em 2 s)");
+  EXPECT_EQ(result.body, "");
+  ASSERT_TRUE(server_.WaitUntilIdle());
+  EXPECT_FALSE(server_.Requests()[0].answeredWhole);
+  EXPECT_LT(server_.Requests()[0].bodyBytesSent, kBytes);
 }
 
 TEST_F(PageFetchTest, CancelStopsAFetchThatWaits) {

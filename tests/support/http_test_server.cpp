@@ -259,6 +259,14 @@ void HttpTestServer::Stream(const std::string& path, std::uint64_t bytes, bool a
   route.announced = announced;
 }
 
+void HttpTestServer::Trickle(const std::string& path, std::uint64_t bytes, std::chrono::milliseconds every) {
+  const std::lock_guard lock(mutex_);
+  Route& route = RouteOf(path);
+  route.kind = Kind::kTrickle;
+  route.bytes = bytes;
+  route.every = every;
+}
+
 void HttpTestServer::NeverAnswer(const std::string& path) {
   const std::lock_guard lock(mutex_);
   RouteOf(path).kind = Kind::kNeverAnswer;
@@ -364,6 +372,12 @@ int HttpTestServer::Wait(int socket, short events) const {
   return (waiting[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0 ? -1 : 0;
 }
 
+bool HttpTestServer::Pause(int socket, std::chrono::milliseconds pause) const {
+  pollfd waiting[2] = {{socket, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+  const int ready = poll(waiting, 2, static_cast<int>(pause.count()));
+  return ready == 0 && !Stopping();
+}
+
 std::size_t HttpTestServer::Send(int socket, std::string_view bytes) const {
   std::size_t sent = 0;
   while (sent < bytes.size() && !Stopping()) {
@@ -466,6 +480,19 @@ bool HttpTestServer::ServeOne(int socket, std::string& pending, std::vector<std:
         sent += wrote;
         Update(index, 200, sent, sent == route.bytes);
         if (wrote < chunk.size()) break;
+      }
+      return false;
+    }
+    case Kind::kTrickle: {
+      const std::string out =
+          "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(route.bytes) +
+          "\r\nConnection: close\r\n\r\n";
+      if (Send(socket, out) < out.size()) return false;
+      // One byte a turn, so bounded by the page's length, and left as soon as the client is.
+      for (std::uint64_t sent = 0; sent < route.bytes && Pause(socket, route.every);) {
+        if (Send(socket, std::string_view(Filler()).substr(0, 1)) < 1) break;
+        ++sent;
+        Update(index, 200, sent, sent == route.bytes);
       }
       return false;
     }

@@ -163,6 +163,7 @@ TEST_F(DadosAtualizaRede, EveryMisbehaviourKeepsTheCode) {
       {"no law", [](auto& s) { s.ServeBytes(kPath, "<html><body><p>Em manutenção.</p></body></html>"); }, {}},
       {"over the cap", [](auto& s) { s.Stream(kPath, (std::uint64_t{64} << 20) + 4096, false); }, {}},
       {"never answers", [](auto& s) { s.NeverAnswer(kPath); }, {"--tempo-limite", "1"}},
+      {"trickles", [](auto& s) { s.Trickle(kPath, 40, std::chrono::milliseconds(500)); }, {"--tempo-limite", "1"}},
   };
   for (const Case& c : cases) {
     c.set(server);
