@@ -293,10 +293,11 @@ ArticleTable::ArticleTable(const platform::IniFile& index) {
   }
   std::sort(tops.begin(), tops.end(), [](const auto* a, const auto* b) { return EarlierInTree(a->key, b->key); });
   // Parts in the order of the tree; the opening one first, with no top-level key.
-  parts_.push_back(Part{std::string(kOpeningPart), {}});
+  parts_.push_back(Part{std::string(kOpeningPart), {}, {}});
   for (const platform::IniFile::Entry* top : tops) {
     if (parents.contains(top->key) && !IsDivisionTitle(top->value) && NormalizeTitleArticle(top->value).empty()) {
-      parts_.push_back(Part{PartValue(top->value), top->key});
+      std::string value = PartValue(top->value);
+      parts_.push_back(Part{value, top->key, std::move(value)});
     }
   }
   const auto partIndex = [&](std::string_view key) {
@@ -378,6 +379,14 @@ const std::string& ArticleTable::PartOf(std::string_view key) const {
     if (part.first.empty() || !EarlierInTree(first, part.first)) found = &part;
   }
   return found != nullptr ? found->value : kBody;
+}
+
+const std::string* ArticleTable::PartHeaded(std::string_view heading) const {
+  const std::string wanted = PartValue(heading);
+  for (const Part& part : parts_) {
+    if (part.heading == wanted) return &part.value;
+  }
+  return nullptr;
 }
 
 const std::string* ArticleTable::PartNamed(std::string_view typed) const {

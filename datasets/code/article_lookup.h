@@ -67,12 +67,16 @@ class ArticleTable {
   // The part a typed name gives: its short name or the first words of its title, case and
   // accents ignored ("adct", "Ato das Disposições"); nullptr when none.
   const std::string* PartNamed(std::string_view typed1252) const;
+  // The part whose top-level title is `heading` up to its first note (as compara names a part;
+  // empty for what stands before the first part); nullptr when the code has no such part.
+  const std::string* PartHeaded(std::string_view heading1252) const;
   std::size_t Size() const { return topics_.size(); }
 
  private:
   struct Part {
     std::string value;
-    std::string first;  // its first top-level key
+    std::string first;    // its first top-level key
+    std::string heading;  // its title as PartValue has it; empty for the opening part
   };
   std::vector<Part> parts_;                        // in the order of the tree
   std::unordered_map<std::string, Topic> topics_;  // by part, '\n', label
