@@ -306,25 +306,38 @@ std::vector<std::pair<std::string, ArticleState>> NotesStore::CountsOfCode(const
 
 std::vector<ArticleRecord> NotesStore::AllArticles() const {
   std::vector<ArticleRecord> records;
-  std::map<std::int64_t, std::size_t> at;
-  Statement articles(db_, "SELECT a.base, a.law, a.label, a.title, a.id, a.law_key FROM article a");
-  std::vector<std::pair<std::string, std::int64_t>> keys;
-  while (articles.Step()) {
-    at[articles.Int(4)] = records.size();
-    records.push_back(ArticleRecord{RefFromRow(articles, 0), std::nullopt, {}, {}});
-    keys.emplace_back(articles.Text(5), articles.Int(4));
-  }
-  Statement marks(db_, "SELECT article_id, created FROM mark");
-  while (marks.Step()) records[at[marks.Int(0)]].markedAt = marks.Int(1);
-  Statement highlights(db_, "SELECT article_id, id, quote, before, after, created FROM highlight ORDER BY created, id");
-  while (highlights.Step()) {
-    records[at[highlights.Int(0)]].highlights.push_back(
-        Highlight{highlights.Int(1), HighlightAnchor{highlights.Text(2), highlights.Text(3), highlights.Text(4)},
-                  highlights.Int(5)});
-  }
-  Statement notes(db_, "SELECT article_id, id, body, created, updated FROM note ORDER BY created, id");
-  while (notes.Step()) {
-    records[at[notes.Int(0)]].notes.push_back(Note{notes.Int(1), notes.Text(2), notes.Int(3), notes.Int(4)});
+  {
+    const ReadSnapshot snapshot(db_);
+    std::map<std::int64_t, std::size_t> at;
+    // A row whose article is not there (a file edited by hand) belongs to no one shown.
+    const auto recordOf = [&](std::int64_t articleId) -> ArticleRecord* {
+      const auto found = at.find(articleId);
+      return found == at.end() ? nullptr : &records[found->second];
+    };
+    Statement articles(db_, "SELECT a.base, a.law, a.label, a.title, a.id FROM article a");
+    while (articles.Step()) {
+      at.emplace(articles.Int(4), records.size());
+      records.push_back(ArticleRecord{RefFromRow(articles, 0), std::nullopt, {}, {}});
+    }
+    Statement marks(db_, "SELECT article_id, created FROM mark");
+    while (marks.Step()) {
+      if (ArticleRecord* record = recordOf(marks.Int(0))) record->markedAt = marks.Int(1);
+    }
+    Statement highlights(db_,
+                         "SELECT article_id, id, quote, before, after, created FROM highlight ORDER BY created, id");
+    while (highlights.Step()) {
+      if (ArticleRecord* record = recordOf(highlights.Int(0))) {
+        record->highlights.push_back(
+            Highlight{highlights.Int(1), HighlightAnchor{highlights.Text(2), highlights.Text(3), highlights.Text(4)},
+                      highlights.Int(5)});
+      }
+    }
+    Statement notes(db_, "SELECT article_id, id, body, created, updated FROM note ORDER BY created, id");
+    while (notes.Step()) {
+      if (ArticleRecord* record = recordOf(notes.Int(0))) {
+        record->notes.push_back(Note{notes.Int(1), notes.Text(2), notes.Int(3), notes.Int(4)});
+      }
+    }
   }
   std::sort(records.begin(), records.end(), [](const ArticleRecord& a, const ArticleRecord& b) {
     const std::string lawA = LawKey(a.article.code.law);

@@ -1,6 +1,7 @@
 #include "store_open.h"
 
 #include <memory>
+#include <vector>
 
 #include "notes_calendar.h"
 #include "notes_store.h"
@@ -19,7 +20,7 @@ std::string FileName(const std::string& path) {
 
 }  // namespace
 
-std::string MoveAside(const std::string& path, std::string_view reason) {
+std::string MoveAside(const std::string& path, std::string_view reason, const RenameFunction& rename) {
   std::size_t dot = path.rfind('.');
   if (dot == std::string::npos || dot < path.size() - FileName(path).size()) dot = path.size();
   const std::string stem = path.substr(0, dot);
@@ -32,11 +33,20 @@ std::string MoveAside(const std::string& path, std::string_view reason) {
       if (platform::os::EntryExists(target + companion)) free = false;
     }
     if (!free) continue;
-    if (!platform::os::RenameFile(path, target)) return {};
+    std::vector<std::string> moved;
+    bool failed = false;
     for (const char* companion : {"-wal", "-shm", "-journal"}) {
-      if (platform::os::EntryExists(path + companion)) platform::os::RenameFile(path + companion, target + companion);
+      if (!platform::os::EntryExists(path + companion)) continue;
+      if (!rename(path + companion, target + companion)) {
+        failed = true;
+        break;
+      }
+      moved.emplace_back(companion);
     }
-    return target;
+    if (!failed && rename(path, target)) return target;
+    // The database stays: so do its companions.
+    for (const std::string& companion : moved) rename(target + companion, path + companion);
+    return {};
   }
   return {};
 }
@@ -151,6 +161,8 @@ OpenResult NotesStore::Open(const std::string& path) {
   result.state = existed ? OpenState::kOpened : OpenState::kCreated;
   return result;
 }
+
+bool NotesStore::HeldByAnother(const std::string& path) { return !LockHolder(path + ".lock").lock.Held(); }
 
 NotesStore::~NotesStore() { Close(db_); }
 

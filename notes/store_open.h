@@ -3,6 +3,7 @@
 // Opening the notes database: who writes (the lock), its health, and moving aside a file that
 // cannot be used. Inside the notes store only.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,10 @@ Health OpenReader(const std::string& path, sqlite3*& db);
 
 // Renames the database and its companions to "<stem>-<reason>-<time><ext>": kept for the person
 // (or a helper) to look at, never deleted. The new name; empty when the database stayed.
-std::string MoveAside(const std::string& path, std::string_view reason);
+// The companions go first: a database left without its "-wal" is its last checkpoint, but a
+// "-wal" left without its database would be replayed into (or dropped by) the new one.
+using RenameFunction = std::function<bool(const std::string& from, const std::string& to)>;
+std::string MoveAside(const std::string& path, std::string_view reason,
+                      const RenameFunction& rename = platform::os::RenameFile);
 
 }  // namespace qv::notes

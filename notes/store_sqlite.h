@@ -82,6 +82,25 @@ class Transaction {
   bool committed_ = false;
 };
 
+// A read of several statements sees one state of the database, whatever the other reader writes
+// between them. Inside a transaction already begun it adds nothing.
+class ReadSnapshot {
+ public:
+  explicit ReadSnapshot(sqlite3* db) : db_(db) {
+    begun_ = db != nullptr && sqlite3_get_autocommit(db) != 0 &&
+             sqlite3_exec(db, "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~ReadSnapshot() {
+    if (begun_) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+  }
+  ReadSnapshot(const ReadSnapshot&) = delete;
+  ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+
+ private:
+  sqlite3* db_;
+  bool begun_ = false;
+};
+
 inline void Close(sqlite3*& db) {
   if (db != nullptr) sqlite3_close_v2(db);
   db = nullptr;
