@@ -1,325 +1,18 @@
 #include "notes_store.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <map>
 #include <utility>
 
-#include "ansi.h"
-#include "article_lookup.h"
-#include "dataset.h"
-#include "os.h"
-#include "profile.h"
+#include "notes_calendar.h"
+#include "notes_text.h"
+#include "store_sqlite.h"
+
+// The store's reads and writes. Opening it is in store_open.cpp, its schema in store_schema.cpp.
 
 namespace qv::notes {
 
-// The lock file beside the database, held by the one copy that writes.
-struct LockHolder {
-  explicit LockHolder(const std::string& path) : lock(path) {}
-  platform::os::FileLock lock;
-};
-
 namespace {
-
-// The schema, one step per version: a database of version N gets the steps above N, each in its
-// own transaction with the version it reaches. A step is never changed once released; a new
-// version adds a step.
-struct Migration {
-  int toVersion;
-  const char* sql;
-};
-constexpr Migration kMigrations[] = {
-    {1,
-     "CREATE TABLE article("
-     "  id INTEGER PRIMARY KEY,"
-     "  base TEXT NOT NULL,"
-     "  law TEXT NOT NULL,"
-     "  law_key TEXT NOT NULL,"
-     "  label TEXT NOT NULL,"
-     "  title TEXT NOT NULL DEFAULT '',"
-     "  UNIQUE(label, base, law_key));"
-     "CREATE INDEX article_by_law ON article(label, law_key);"
-     "CREATE TABLE mark("
-     "  article_id INTEGER PRIMARY KEY REFERENCES article(id) ON DELETE CASCADE,"
-     "  created INTEGER NOT NULL);"
-     "CREATE TABLE highlight("
-     "  id INTEGER PRIMARY KEY,"
-     "  article_id INTEGER NOT NULL REFERENCES article(id) ON DELETE CASCADE,"
-     "  quote TEXT NOT NULL,"
-     "  before TEXT NOT NULL,"
-     "  after TEXT NOT NULL,"
-     "  created INTEGER NOT NULL,"
-     "  UNIQUE(article_id, quote, before, after));"
-     "CREATE TABLE note("
-     "  id INTEGER PRIMARY KEY,"
-     "  article_id INTEGER NOT NULL REFERENCES article(id) ON DELETE CASCADE,"
-     "  body TEXT NOT NULL,"
-     "  folded TEXT NOT NULL,"
-     "  created INTEGER NOT NULL,"
-     "  updated INTEGER NOT NULL);"
-     "CREATE INDEX note_by_article ON note(article_id);"},
-};
-static_assert(std::size(kMigrations) == NotesStore::kSchemaVersion);
-
-// How long a write waits for a reader's checkpoint or another connection before it gives up.
-constexpr int kBusyMilliseconds = 3000;
-
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) {
-    if (db != nullptr) sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-
-  bool Ok() const { return stmt_ != nullptr; }
-  Statement& Bind(int i, std::string_view text) {
-    if (stmt_) sqlite3_bind_text(stmt_, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  Statement& Bind(int i, std::int64_t value) {
-    if (stmt_) sqlite3_bind_int64(stmt_, i, value);
-    return *this;
-  }
-  // True while there is a row.
-  bool Step() {
-    if (!stmt_) return false;
-    last_ = sqlite3_step(stmt_);
-    return last_ == SQLITE_ROW;
-  }
-  // Runs a statement that returns no rows; true when it succeeded.
-  bool Run() {
-    if (!stmt_) return false;
-    last_ = sqlite3_step(stmt_);
-    return last_ == SQLITE_DONE;
-  }
-  int Last() const { return last_; }
-  std::int64_t Int(int column) const { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) const {
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
-    return bytes == nullptr ? std::string()
-                            : std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, column)));
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-  int last_ = SQLITE_OK;
-};
-
-// BEGIN IMMEDIATE takes the write lock at once, so a write never fails half-way on a busy
-// database; whatever is not committed is rolled back.
-class Transaction {
- public:
-  explicit Transaction(sqlite3* db) : db_(db) {
-    begun_ = db != nullptr && sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
-  }
-  ~Transaction() {
-    if (begun_ && !committed_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  bool Begun() const { return begun_; }
-  bool Commit() {
-    committed_ = begun_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    return committed_;
-  }
-
- private:
-  sqlite3* db_;
-  bool begun_ = false;
-  bool committed_ = false;
-};
-
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (!platform::DecodeUtf8(text, i)) return false;
-  }
-  return true;
-}
-
-std::string To1252Lossy(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> c = platform::DecodeUtf8(utf8, i);
-    if (!c) {
-      ++i;
-      out += '?';
-      continue;
-    }
-    const std::optional<unsigned char> byte = platform::CodePointTo1252(*c);
-    out += byte ? static_cast<char>(*byte) : '?';
-  }
-  return out;
-}
-
-// Latin-1's letters without their accents, in lower case; 0 keeps the character lowered.
-constexpr char kLatinBase[] = "aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0\0aaaaaa\0ceeeeiiii\0nooooo\0ouuuuy\0y";
-
-char32_t FoldChar(char32_t c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
-  if (c >= 0xC0 && c <= 0xFF) {
-    const char base = kLatinBase[c - 0xC0];
-    if (base != '\0') return static_cast<char32_t>(base);
-    return c <= 0xDE && c != 0xD7 ? c + 0x20 : c;
-  }
-  return c;
-}
-
-bool IsBlankPoint(char32_t c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v' || c == 0xA0;
-}
-
-struct CivilTime {
-  long long year, month, day, hour, minute, second;
-};
-
-// Milliseconds since 1970 to a civil date and time in UTC (the proleptic Gregorian calendar).
-CivilTime ToCivil(std::int64_t millis) {
-  std::int64_t seconds = millis / 1000;
-  if (millis % 1000 < 0) --seconds;
-  std::int64_t days = seconds / 86400;
-  std::int64_t rest = seconds % 86400;
-  if (rest < 0) {
-    rest += 86400;
-    --days;
-  }
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const std::int64_t doe = days - era * 146097;
-  const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const std::int64_t mp = (5 * doy + 2) / 153;
-  const std::int64_t day = doy - (153 * mp + 2) / 5 + 1;
-  const std::int64_t month = mp < 10 ? mp + 3 : mp - 9;
-  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  return CivilTime{
-      static_cast<long long>(year),        static_cast<long long>(month),          static_cast<long long>(day),
-      static_cast<long long>(rest / 3600), static_cast<long long>(rest / 60 % 60), static_cast<long long>(rest % 60)};
-}
-
-std::string Stamp(std::int64_t millis) {
-  const CivilTime t = ToCivil(millis);
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%04lld%02lld%02lld-%02lld%02lld%02lld", t.year, t.month, t.day, t.hour,
-                t.minute, t.second);
-  return buffer;
-}
-
-std::int64_t SystemMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
-
-std::string FileName(const std::string& path) {
-  std::size_t slash = path.size();
-  while (slash > 0 && !platform::os::IsPathSeparator(path[slash - 1])) --slash;
-  return path.substr(slash);
-}
-
-// Renames the database and its companions to "<stem>-<reason>-<time><ext>": kept for the person
-// (or a helper) to look at, never deleted. The new name; empty when the database stayed.
-std::string MoveAside(const std::string& path, std::string_view reason) {
-  std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot < path.size() - FileName(path).size()) dot = path.size();
-  const std::string stem = path.substr(0, dot);
-  const std::string ext = path.substr(dot);
-  const std::string stamp = Stamp(SystemMillis());
-  for (int n = 1; n < 100; ++n) {
-    std::string target = stem + "-" + std::string(reason) + "-" + stamp + (n > 1 ? "-" + std::to_string(n) : "") + ext;
-    bool free = true;
-    for (const char* companion : {"", "-wal", "-shm", "-journal"}) {
-      if (platform::os::EntryExists(target + companion)) free = false;
-    }
-    if (!free) continue;
-    if (!platform::os::RenameFile(path, target)) return {};
-    for (const char* companion : {"-wal", "-shm", "-journal"}) {
-      if (platform::os::EntryExists(path + companion)) platform::os::RenameFile(path + companion, target + companion);
-    }
-    return target;
-  }
-  return {};
-}
-
-enum class Health { kGood, kDamaged, kNewer, kCannotOpen };
-
-bool IsDamageCode(int rc) { return (rc & 0xFF) == SQLITE_CORRUPT || (rc & 0xFF) == SQLITE_NOTADB; }
-
-int Version(sqlite3* db, int& rc) {
-  Statement version(db, "PRAGMA user_version");
-  if (!version.Ok()) {
-    rc = sqlite3_errcode(db);
-    return -1;
-  }
-  if (!version.Step()) {
-    rc = version.Last();
-    return -1;
-  }
-  rc = SQLITE_OK;
-  return static_cast<int>(version.Int(0));
-}
-
-// Opens `path` for writing and brings its schema up to date.
-Health OpenWriter(const std::string& path, sqlite3*& db) {
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    return Health::kCannotOpen;
-  }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
-  int rc = SQLITE_OK;
-  const int version = Version(db, rc);
-  if (version < 0) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
-  if (version > NotesStore::kSchemaVersion) return Health::kNewer;
-  if (version == 0) {
-    // A database of version 0 with tables is someone else's, not an empty one of ours.
-    Statement tables(db, "SELECT count(*) FROM sqlite_schema");
-    if (!tables.Step()) return IsDamageCode(tables.Last()) ? Health::kDamaged : Health::kCannotOpen;
-    if (tables.Int(0) != 0) return Health::kDamaged;
-  } else {
-    Statement check(db, "PRAGMA quick_check(1)");
-    if (!check.Step()) return IsDamageCode(check.Last()) ? Health::kDamaged : Health::kCannotOpen;
-    if (check.Text(0) != "ok") return Health::kDamaged;
-  }
-  {
-    Statement wal(db, "PRAGMA journal_mode=WAL");
-    if (!wal.Step()) return IsDamageCode(wal.Last()) ? Health::kDamaged : Health::kCannotOpen;
-  }
-  // In WAL, FULL makes each committed write survive a power cut, not only a crash of the program.
-  if (sqlite3_exec(db, "PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
-    return Health::kCannotOpen;
-  }
-  for (const Migration& step : kMigrations) {
-    if (step.toVersion <= version) continue;
-    Transaction transaction(db);
-    if (!transaction.Begun()) return Health::kCannotOpen;
-    const std::string sql = std::string(step.sql) + "PRAGMA user_version=" + std::to_string(step.toVersion) + ";";
-    rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
-    if (!transaction.Commit()) return Health::kCannotOpen;
-  }
-  return Health::kGood;
-}
-
-Health OpenReader(const std::string& path, sqlite3*& db) {
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return Health::kCannotOpen;
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
-  int rc = SQLITE_OK;
-  const int version = Version(db, rc);
-  if (version < 0) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
-  if (version > NotesStore::kSchemaVersion) return Health::kNewer;
-  // The writer makes the schema; until it has, there is nothing to read.
-  if (version < NotesStore::kSchemaVersion) return Health::kCannotOpen;
-  return Health::kGood;
-}
-
-void Close(sqlite3*& db) {
-  if (db != nullptr) sqlite3_close_v2(db);
-  db = nullptr;
-}
 
 // The WHERE of the articles a reference stands for: its label, and its base name or its law.
 constexpr const char* kSameArticle = "a.label = ?1 AND (a.base = ?2 OR (?3 <> '' AND a.law_key = ?3))";
@@ -405,156 +98,7 @@ bool ValidRef(const ArticleRef& article) {
          article.code.base.size() <= 1024 && article.code.law.size() <= 4096 && article.title.size() <= 4096;
 }
 
-bool BlankOnly(std::string_view text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
-
 }  // namespace
-
-std::string ArticleRef::ShownLabel() const {
-  std::size_t digits = 0;
-  while (digits < label.size() && label[digits] >= '0' && label[digits] <= '9') ++digits;
-  if (digits != 1 || label[0] == '0') return "Art. " + label;
-  return "Art. " + label.substr(0, 1) + "\xC2\xBA" + label.substr(1);  // U+00BA
-}
-
-std::string FormatUtc(std::int64_t millis, bool withHour) {
-  const CivilTime t = ToCivil(millis);
-  char buffer[64];
-  if (withHour) {
-    std::snprintf(buffer, sizeof buffer, "%02lld/%02lld/%04lld %02lld:%02lld", t.day, t.month, t.year, t.hour,
-                  t.minute);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%02lld/%02lld/%04lld", t.day, t.month, t.year);
-  }
-  return buffer;
-}
-
-std::string FoldForSearch(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  bool blank = false;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> decoded = platform::DecodeUtf8(utf8, i);
-    if (!decoded) {
-      ++i;
-      continue;
-    }
-    const char32_t c = *decoded;
-    if (c >= 0x300 && c <= 0x36F) continue;  // a combining accent of decomposed text
-    if (IsBlankPoint(c)) {
-      blank = !out.empty();
-      continue;
-    }
-    if (blank) out += ' ';
-    blank = false;
-    platform::AppendUtf8(out, FoldChar(c));
-  }
-  return out;
-}
-
-std::string LawKey(std::string_view law) {
-  std::size_t end = law.size();
-  for (std::string_view mark : {std::string_view(" ("), std::string_view(" \xE2\x80\x94")}) {
-    const std::size_t at = law.find(mark);
-    if (at != std::string_view::npos && at > 0) end = std::min(end, at);
-  }
-  return FoldForSearch(law.substr(0, end));
-}
-
-ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title) {
-  ArticleRef ref;
-  ref.code = std::move(code);
-  ref.label = datasets::NormalizeTitleArticle(To1252Lossy(title));
-  ref.title = std::string(title);
-  return ref;
-}
-
-ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title) {
-  ArticleRef ref;
-  ref.code = std::move(code);
-  ref.label = datasets::NormalizeTypedArticle(To1252Lossy(typed));
-  ref.title = std::move(title);
-  return ref;
-}
-
-std::unordered_set<std::string> LabelsOfIndex(const platform::IniFile& index) {
-  std::unordered_set<std::string> labels;
-  for (const platform::IniFile::Entry& entry : index.Entries("indice").entries) {
-    if (entry.shadowed || entry.value.empty() || !datasets::IsTopicKey(entry.key)) continue;
-    std::string label = datasets::NormalizeTitleArticle(entry.value);
-    if (!label.empty()) labels.insert(std::move(label));
-  }
-  return labels;
-}
-
-std::vector<Placement> PlaceHighlights(std::string_view text, const std::vector<Highlight>& highlights) {
-  std::vector<StoredAnchor> anchors;
-  anchors.reserve(highlights.size());
-  for (const Highlight& highlight : highlights) anchors.push_back(StoredAnchor{highlight.id, &highlight.anchor});
-  return PlaceAnchors(text, anchors);
-}
-
-OpenResult NotesStore::Open(const std::string& path) {
-  OpenResult result;
-  result.store.reset(new NotesStore());
-  NotesStore& store = *result.store;
-  store.path_ = path;
-  const std::string name = FileName(path);
-  const std::string folder = path.substr(0, path.size() - name.size());
-  if (!folder.empty()) platform::os::MakeFolders(folder);
-  const std::string unavailable = "As anotações não puderam ser abertas (" + path +
-                                  "); o que for marcado, grifado ou anotado agora não será guardado.";
-
-  store.lock_ = std::make_unique<LockHolder>(path + ".lock");
-  if (!store.lock_->lock.Held()) {
-    // Another running copy writes; this one reads what it can.
-    if (OpenReader(path, store.db_) != Health::kGood) {
-      Close(store.db_);
-      result.state = OpenState::kUnavailable;
-      result.message = "Outra janela do Quorvela está usando as anotações, e elas não puderam ser lidas aqui.";
-      return result;
-    }
-    result.state = OpenState::kReadOnly;
-    result.message =
-        "Outra janela do Quorvela está usando as anotações: aqui elas podem ser vistas, mas não alteradas.";
-    return result;
-  }
-
-  const bool existed = platform::os::EntryExists(path);
-  Health health = OpenWriter(path, store.db_);
-  if (health == Health::kDamaged || health == Health::kNewer) {
-    Close(store.db_);
-    const std::string moved = MoveAside(path, health == Health::kNewer ? "versao-nova" : "danificado");
-    if (moved.empty()) {
-      result.state = OpenState::kUnavailable;
-      result.message = unavailable;
-      return result;
-    }
-    result.movedTo = moved;
-    result.message = (health == Health::kNewer
-                          ? "O arquivo de anotações é de uma versão mais nova do Quorvela e foi guardado como \""
-                          : "O arquivo de anotações estava danificado e foi guardado como \"") +
-                     FileName(moved) + "\"; as anotações recomeçam vazias.";
-    health = OpenWriter(path, store.db_);
-    if (health == Health::kGood) {
-      store.readOnly_ = false;
-      result.state = OpenState::kMovedAside;
-      return result;
-    }
-  }
-  if (health != Health::kGood) {
-    Close(store.db_);
-    result.state = OpenState::kUnavailable;
-    result.message = unavailable;
-    return result;
-  }
-  store.readOnly_ = false;
-  result.state = existed ? OpenState::kOpened : OpenState::kCreated;
-  return result;
-}
-
-NotesStore::~NotesStore() { Close(db_); }
 
 std::int64_t NotesStore::Now() const { return now_ ? now_() : SystemMillis(); }
 
@@ -762,25 +306,38 @@ std::vector<std::pair<std::string, ArticleState>> NotesStore::CountsOfCode(const
 
 std::vector<ArticleRecord> NotesStore::AllArticles() const {
   std::vector<ArticleRecord> records;
-  std::map<std::int64_t, std::size_t> at;
-  Statement articles(db_, "SELECT a.base, a.law, a.label, a.title, a.id, a.law_key FROM article a");
-  std::vector<std::pair<std::string, std::int64_t>> keys;
-  while (articles.Step()) {
-    at[articles.Int(4)] = records.size();
-    records.push_back(ArticleRecord{RefFromRow(articles, 0), std::nullopt, {}, {}});
-    keys.emplace_back(articles.Text(5), articles.Int(4));
-  }
-  Statement marks(db_, "SELECT article_id, created FROM mark");
-  while (marks.Step()) records[at[marks.Int(0)]].markedAt = marks.Int(1);
-  Statement highlights(db_, "SELECT article_id, id, quote, before, after, created FROM highlight ORDER BY created, id");
-  while (highlights.Step()) {
-    records[at[highlights.Int(0)]].highlights.push_back(
-        Highlight{highlights.Int(1), HighlightAnchor{highlights.Text(2), highlights.Text(3), highlights.Text(4)},
-                  highlights.Int(5)});
-  }
-  Statement notes(db_, "SELECT article_id, id, body, created, updated FROM note ORDER BY created, id");
-  while (notes.Step()) {
-    records[at[notes.Int(0)]].notes.push_back(Note{notes.Int(1), notes.Text(2), notes.Int(3), notes.Int(4)});
+  {
+    const ReadSnapshot snapshot(db_);
+    std::map<std::int64_t, std::size_t> at;
+    // A row whose article is not there (a file edited by hand) belongs to no one shown.
+    const auto recordOf = [&](std::int64_t articleId) -> ArticleRecord* {
+      const auto found = at.find(articleId);
+      return found == at.end() ? nullptr : &records[found->second];
+    };
+    Statement articles(db_, "SELECT a.base, a.law, a.label, a.title, a.id FROM article a");
+    while (articles.Step()) {
+      at.emplace(articles.Int(4), records.size());
+      records.push_back(ArticleRecord{RefFromRow(articles, 0), std::nullopt, {}, {}});
+    }
+    Statement marks(db_, "SELECT article_id, created FROM mark");
+    while (marks.Step()) {
+      if (ArticleRecord* record = recordOf(marks.Int(0))) record->markedAt = marks.Int(1);
+    }
+    Statement highlights(db_,
+                         "SELECT article_id, id, quote, before, after, created FROM highlight ORDER BY created, id");
+    while (highlights.Step()) {
+      if (ArticleRecord* record = recordOf(highlights.Int(0))) {
+        record->highlights.push_back(
+            Highlight{highlights.Int(1), HighlightAnchor{highlights.Text(2), highlights.Text(3), highlights.Text(4)},
+                      highlights.Int(5)});
+      }
+    }
+    Statement notes(db_, "SELECT article_id, id, body, created, updated FROM note ORDER BY created, id");
+    while (notes.Step()) {
+      if (ArticleRecord* record = recordOf(notes.Int(0))) {
+        record->notes.push_back(Note{notes.Int(1), notes.Text(2), notes.Int(3), notes.Int(4)});
+      }
+    }
   }
   std::sort(records.begin(), records.end(), [](const ArticleRecord& a, const ArticleRecord& b) {
     const std::string lawA = LawKey(a.article.code.law);

@@ -158,6 +158,9 @@ class NotesStore {
   // Opens (or makes) the database at `path`; its folder is made when missing. A lock file
   // (`path` + ".lock") decides who writes: the first opener, while it lives.
   static OpenResult Open(const std::string& path);
+  // True while another opening writes the database at `path` (it holds the lock). Cheap: the lock
+  // is tried and let go, no database is opened; a read-only store asks this before Open again.
+  static bool HeldByAnother(const std::string& path);
 
   ~NotesStore();
   NotesStore(const NotesStore&) = delete;

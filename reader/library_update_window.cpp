@@ -34,6 +34,7 @@ namespace {
 
 constexpr int kCodesRole = Qt::UserRole;
 constexpr int kLabelRole = Qt::UserRole + 1;
+constexpr int kPartRole = Qt::UserRole + 2;
 
 QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
 
@@ -137,7 +138,7 @@ void TformAtualizacao::CodeStarted(const QString& name) {
 }
 
 void TformAtualizacao::AddLines(const std::vector<QString>& lines, const std::vector<std::string>& codeBases,
-                                const std::vector<std::string>& labels) {
+                                const std::vector<std::string>& labels, const std::vector<std::string>& parts) {
   QStringList bases;
   for (const std::string& base : codeBases) bases << QString::fromStdString(base);
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -145,6 +146,7 @@ void TformAtualizacao::AddLines(const std::vector<QString>& lines, const std::ve
     if (i < labels.size() && !labels[i].empty()) {
       item->setData(kCodesRole, bases);
       item->setData(kLabelRole, QString::fromStdString(labels[i]));
+      if (i < parts.size()) item->setData(kPartRole, QString::fromStdString(parts[i]));
     }
   }
 }
@@ -166,7 +168,7 @@ void TformAtualizacao::ItemChosen(QListWidgetItem* item) {
   if (label.isEmpty()) return;
   std::vector<std::string> bases;
   for (const QString& base : item->data(kCodesRole).toStringList()) bases.push_back(base.toStdString());
-  OnArticle(bases, label.toStdString());
+  OnArticle(bases, item->data(kPartRole).toString().toStdString(), label.toStdString());
 }
 
 TformAdicionarLei::TformAdicionarLei(QWidget* parent) : QDialog(parent) {
@@ -266,9 +268,8 @@ void LibraryUpdate::StartUpdate() {
   cancel_ = false;
   if (window_ == nullptr) {
     window_ = new TformAtualizacao(&window_main_);
-    window_->OnArticle = [this](const std::vector<std::string>& bases, const std::string& label) {
-      OpenArticle(bases, label);
-    };
+    window_->OnArticle = [this](const std::vector<std::string>& bases, const std::string& part,
+                                const std::string& label) { OpenArticle(bases, part, label); };
     QObject::connect(window_->buttonCancelar, &QPushButton::clicked, window_, [this] { Cancel(); });
   }
   window_->Started();
@@ -289,9 +290,13 @@ void LibraryUpdate::StartUpdate() {
         [this, update] {
           if (update.outcome != datasets::UpdateOutcome::kKept) changed_ = true;
           std::vector<std::string> labels;
-          for (const datasets::ArticleChange& change : update.changes) labels.push_back(change.label);
+          std::vector<std::string> parts;
+          for (const datasets::ArticleChange& change : update.changes) {
+            labels.push_back(change.label);
+            parts.push_back(change.part);
+          }
           if (update.outcome != datasets::UpdateOutcome::kUpdated) labels.clear();
-          window_->AddLines(ReportLines(LawName(update), update), update.codeBases, labels);
+          window_->AddLines(ReportLines(LawName(update), update), update.codeBases, labels, parts);
         },
         Qt::QueuedConnection);
   };
@@ -342,13 +347,16 @@ void LibraryUpdate::UpdateDone(const datasets::UpdateRun& run) {
   if (window_ != nullptr) window_->Finished(summary);
 }
 
-bool LibraryUpdate::OpenArticle(const std::vector<std::string>& codeBases, const std::string& labelUtf8) {
+bool LibraryUpdate::OpenArticle(const std::vector<std::string>& codeBases, const std::string& partUtf8,
+                                const std::string& labelUtf8) {
   const std::optional<std::string> label1252 = platform::Utf8To1252(labelUtf8);
-  if (!label1252) return false;
+  // The article of its own part: the ADCT's Art. 54 is not the body's.
+  const std::optional<std::string> part1252 = platform::Utf8To1252(partUtf8);
+  if (!label1252 || !part1252) return false;
   for (const std::string& base : codeBases) {
     for (int code = 0; code < session_.CodeCount(); ++code) {
       if (session_.CodeFiles()[code] != base) continue;
-      const std::string key = session_.ArticleKey(code, *label1252);
+      const std::string key = session_.ArticleKey(code, *label1252, &*part1252);
       if (!key.empty() && commands_.OpenTreeTopic(code, key)) return true;
     }
   }

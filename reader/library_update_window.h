@@ -59,13 +59,16 @@ class TformAtualizacao : public QDialog {
   QPushButton* buttonCancelar;
   QPushButton* buttonFechar;
 
-  // An article of the report was chosen (double click or Enter): its law's codes and its label.
-  std::function<void(const std::vector<std::string>& codeBases, const std::string& labelUtf8)> OnArticle;
+  // An article of the report was chosen (double click or Enter): its law's codes, its part as the
+  // comparison names it (empty for the law's opening) and its label.
+  std::function<void(const std::vector<std::string>& codeBases, const std::string& partUtf8,
+                     const std::string& labelUtf8)>
+      OnArticle;
 
   void Started();
   void CodeStarted(const QString& name);
   void AddLines(const std::vector<QString>& lines, const std::vector<std::string>& codeBases,
-                const std::vector<std::string>& labels);
+                const std::vector<std::string>& labels, const std::vector<std::string>& parts = {});
   void Finished(const QString& summary);
 
  private:
@@ -109,7 +112,8 @@ class LibraryUpdate {
   void StartAdd(const QString& address, const QString& name);
 
   // Opens article `labelUtf8` of the law whose codes are `codeBases`; false when none has it.
-  bool OpenArticle(const std::vector<std::string>& codeBases, const std::string& labelUtf8);
+  bool OpenArticle(const std::vector<std::string>& codeBases, const std::string& partUtf8,
+                   const std::string& labelUtf8);
 
   // Seams for tests: the dialog of "Adicionar lei…" (nothing when cancelled), the error box,
   // and the person's own data folder.

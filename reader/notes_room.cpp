@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -165,6 +166,10 @@ NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands
                                                     QStringLiteral("JSON (*.json)"));
   };
   Tell = [this](const QString& message) { QMessageBox::information(&window_, QStringLiteral("Quorvela"), message); };
+  Clock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
   window_.View().AddDecoration([this](platform::RichText& topic, const std::string& key) { Decorate(topic, key); });
   panel_ = new NotesPanel(window_);
   // Said once the window is up, not in the middle of building it.
@@ -349,6 +354,7 @@ void NotesRoom::RefreshPanel() {
 
 bool NotesRoom::TakeOver(QString* why) {
   notes::OpenResult opened = notes::NotesStore::Open(store_->Path());
+  ++openings_;
   if (opened.store->ReadOnly()) {
     if (why != nullptr) *why = FromUtf8(opened.message);
     return false;
@@ -374,10 +380,20 @@ bool NotesRoom::Writable(QString* why) {
   return true;
 }
 
+void NotesRoom::TakeOverWhenFree() {
+  // Opening the store costs the window thread a folder, a lock, a file and its checks; a lock
+  // tried every few seconds costs nothing a person sees.
+  constexpr std::int64_t kLockCheckMillis = 2000;
+  const std::int64_t now = Clock ? Clock() : 0;
+  if (lockCheckedAt_ && now >= *lockCheckedAt_ && now - *lockCheckedAt_ < kLockCheckMillis) return;
+  lockCheckedAt_ = now;
+  if (!notes::NotesStore::HeldByAnother(store_->Path())) TakeOver(nullptr);
+}
+
 void NotesRoom::TopicShown() {
   // The reader that held the notes may have quit since: then the title line stops saying
-  // read-only at once, not at the next write.
-  if (store_->ReadOnly()) TakeOver(nullptr);
+  // read-only within seconds, not at the next write.
+  if (store_->ReadOnly()) TakeOverWhenFree();
   RefreshTitle();
 }
 

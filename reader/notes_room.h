@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -130,12 +131,17 @@ class NotesRoom {
 
   // Called once a topic is on the screen.
   void TopicShown();
+  // How many times the store was opened since start-up.
+  int Openings() const { return openings_; }
 
   // Seams for tests: the note typed (nothing when left unsaved), the files chosen, the message
   // shown to the person.
   std::function<std::optional<QString>(const QString& article)> AskNote;
   std::function<QString(bool exporting)> AskFile;
   std::function<void(const QString& message)> Tell;
+  // Milliseconds of a clock that never goes back, for how often a read-only store looks for
+  // the notes set free.
+  std::function<std::int64_t()> Clock;
 
  private:
   void RefreshTitle();
@@ -147,6 +153,8 @@ class NotesRoom {
   bool Writable(QString* why = nullptr);
   // Opens the store again as its writer when no other reader holds it; why not, when not.
   bool TakeOver(QString* why);
+  // At most every few seconds: takes the store over once the reader that held it has gone.
+  void TakeOverWhenFree();
   // Finds the stored articles the library no longer shows (see away_).
   void FindArticlesAway();
   // Gives the topic's highlights the marker colour, in the document on its way to the view.
@@ -161,6 +169,8 @@ class NotesRoom {
   ReadingCommands& commands_;
   std::unique_ptr<notes::NotesStore> store_;
   notes::OpenState openState_;
+  int openings_ = 1;
+  std::optional<std::int64_t> lockCheckedAt_;
   QString openMessage_;
   MarkedArticlesWindow* marked_ = nullptr;
   NotesPanel* panel_ = nullptr;

@@ -106,13 +106,19 @@ std::vector<int> ReadingSession::ArticleVolumes() const {
   return datasets::VolumesOf(names, currentCode_);
 }
 
-std::string ReadingSession::ArticleKey(int code, const std::string& label1252) const {
-  if (code == currentCode_) {
-    return dataSet_.indexIni != nullptr ? datasets::FindArticle(*dataSet_.indexIni, label1252) : std::string();
-  }
+std::string ReadingSession::ArticleKey(int code, const std::string& label1252, const std::string* heading1252) const {
+  const auto find = [&](const platform::IniFile& index) {
+    if (heading1252 == nullptr) return datasets::FindArticle(index, label1252);
+    const datasets::ArticleTable table(index);
+    const std::string* part = table.PartHeaded(*heading1252);
+    const std::string label = datasets::NormalizeTypedArticle(label1252);
+    const datasets::ArticleTable::Topic* topic =
+        part != nullptr && !label.empty() ? table.FindInPart(*part, label) : nullptr;
+    return topic != nullptr ? topic->key : std::string();
+  };
+  if (code == currentCode_) return dataSet_.indexIni != nullptr ? find(*dataSet_.indexIni) : std::string();
   if (code < 0 || code >= codeCount_) return {};
-  const platform::IniFile index(datasets::CodeFilePathInFolder(dataDir_, codeFiles_[code], ".idx"));
-  return datasets::FindArticle(index, label1252);
+  return find(platform::IniFile(datasets::CodeFilePathInFolder(dataDir_, codeFiles_[code], ".idx")));
 }
 
 std::vector<int> KeyPositions(const std::string& key) {

@@ -102,8 +102,10 @@ class ReadingSession {
   std::optional<int> CodeToRestore(const std::string& code, const std::string& key) const;
   // The codes where an article is looked for: the open one, then the other volumes of its law.
   std::vector<int> ArticleVolumes() const;
-  // The key of the article labelled `label1252` in code `code`; empty when it has none.
-  std::string ArticleKey(int code, const std::string& label1252) const;
+  // The key of the article labelled `label1252` in code `code` (as Ctrl+G reads it: "54",
+  // "ADCT 54"); empty when it has none. With `heading1252`, only in the part of that top-level
+  // title (ArticleTable::PartHeaded).
+  std::string ArticleKey(int code, const std::string& label1252, const std::string* heading1252 = nullptr) const;
 
  private:
   std::string appDir_;

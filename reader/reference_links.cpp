@@ -64,7 +64,7 @@ void ReferenceLinks::Find(const std::string& text) {
   std::vector<int> offsets;
   offsets.reserve(2 * references.size());
   for (const datasets::Reference& reference : references) {
-    datasets::ReferenceTarget target = resolver_->Resolve(reference, current);
+    datasets::ReferenceTarget target = resolver_->Resolve(reference, current, session_.CurrentKey());
     if (!resolver_->Shown(reference, target, current)) continue;
     Link link;
     link.written = FromAnsi(std::string_view(text).substr(reference.begin, reference.end - reference.begin));

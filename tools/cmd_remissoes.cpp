@@ -25,10 +25,10 @@ constexpr const char* kHelp =
     "Saída: 0 em sucesso; 1 quando a pasta ou o código não pode ser usado; 2 em erro de uso.\n";
 
 // One line per reference shown: the words as written, a tab, the target.
-void PrintReferences(const datasets::ReferenceResolver& library, int current, const std::string& text,
-                     std::string& out) {
+void PrintReferences(const datasets::ReferenceResolver& library, int current, std::string_view key,
+                     const std::string& text, std::string& out) {
   for (const datasets::Reference& reference : datasets::FindReferences(text)) {
-    const datasets::ReferenceTarget target = library.Resolve(reference, current);
+    const datasets::ReferenceTarget target = library.Resolve(reference, current, key);
     if (!library.Shown(reference, target, current)) continue;
     std::string words = text.substr(reference.begin, reference.end - reference.begin);
     // A reference may run over a line end; the listing keeps one per line.
@@ -66,10 +66,10 @@ int CmdRemissoes(Args args) {
     }
     const std::string text =
         datasets::TopicPlainText(datasets::ExtractTopic(dataSet.dataText, dataSet.headerText, key));
-    PrintReferences(library, current, text, out);
+    PrintReferences(library, current, key, text, out);
   } else {
-    datasets::ForEachTopicDocument(dataSet, [&](std::string_view, const std::string& document) {
-      PrintReferences(library, current, datasets::TopicPlainText(document), out);
+    datasets::ForEachTopicDocument(dataSet, [&](std::string_view key, const std::string& document) {
+      PrintReferences(library, current, key, datasets::TopicPlainText(document), out);
       return true;
     });
   }

@@ -1,8 +1,10 @@
 #include "law_compare.h"
 
-#include <array>
+#include <optional>
 #include <unordered_map>
 
+#include "ansi.h"
+#include "article_lookup.h"
 #include "key_hash.h"
 #include "law_articles.h"
 #include "law_text_notes.h"
@@ -12,13 +14,8 @@ namespace qv::datasets {
 namespace {
 
 using law_text::Article;
-using law_text::At;
-using law_text::BaseChar;
-using law_text::CodePoint;
-using law_text::IsBlankPoint;
 using law_text::LawText;
 using law_text::ReadText;
-using law_text::SkipBlanks;
 using std::string_view;
 
 class KeyHasher {
@@ -106,33 +103,9 @@ LawComparison CompareLawTexts(std::string_view oldMarkdown, std::string_view new
 }
 
 std::string PartShortName(std::string_view part) {
-  // Joining words are left out of the initials.
-  constexpr std::array<string_view, 14> kJoining{
-      {"da", "das", "de", "do", "dos", "e", "a", "o", "as", "os", "em", "na", "no", "para"}};
-  std::string initials;
-  std::size_t i = 0;
-  while (i < part.size()) {
-    i = SkipBlanks(part, i);
-    if (i >= part.size()) break;
-    std::string folded;
-    bool capitals = true;
-    while (i < part.size()) {
-      const CodePoint cp = At(part, i);
-      if (IsBlankPoint(cp.value)) break;
-      const char base = BaseChar(cp.value);
-      // Only a name all in capital letters is taken for one with initials.
-      if (base == 0 || (base >= '0' && base <= '9')) return std::string(part);
-      if ((cp.value >= 'a' && cp.value <= 'z') || (cp.value >= 0xDF && cp.value <= 0xFF)) capitals = false;
-      folded += base;
-      i += cp.size;
-    }
-    if (!capitals) return std::string(part);
-    bool joining = false;
-    for (const string_view word : kJoining) joining = joining || folded == word;
-    if (!joining) initials += static_cast<char>(folded[0] - 'a' + 'A');
-  }
-  if (initials.size() < 3) return std::string(part);
-  return initials;
+  // The rule the reader names parts by, on the Windows-1252 form of the name.
+  const std::optional<std::string> part1252 = platform::Utf8To1252(part);
+  return part1252 ? platform::Utf8From1252(ShortNameOfPart(*part1252)) : std::string(part);
 }
 
 std::string ChangeLine(const ArticleChange& change) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace qv::datasets::law_import {
 
@@ -82,15 +83,32 @@ bool ParseArticle(string_view s, ArticleLabel& out) {
   if (i == 3 || i >= s.size() || !IsDigit(s[i])) return false;
   const long long number = NumberAt(s, i);
   if (number <= 0) return false;
-  i += OrdinalAt(s, i);
-  const std::size_t suffix = LetterSuffixAt(s, i);
-  std::string letters;
-  for (std::size_t k = i + DashAt(s, i); suffix != 0 && k < i + suffix; ++k) letters += s[k];
-  i += suffix;
+  const std::size_t ordinal = OrdinalAt(s, i);
+  i += ordinal;
+  // The groups of letters of an inserted article: "121-A", "359-M-A", and "401A." where the
+  // page glued the letter to the number.
+  std::vector<string_view> groups;
+  if (ordinal == 0) {
+    std::size_t j = i;
+    while (j < s.size() && IsUpperAscii(s[j]) && j - i < 3) ++j;
+    if (j > i && (j >= s.size() || s[j] == '.' || s[j] == ' ' || DashAt(s, j) != 0)) {
+      groups.push_back(s.substr(i, j - i));
+      i = j;
+    }
+  }
+  for (std::size_t suffix = LetterSuffixAt(s, i); suffix != 0 && groups.size() < 3; suffix = LetterSuffixAt(s, i)) {
+    const std::size_t dash = DashAt(s, i);
+    groups.push_back(s.substr(i + dash, suffix - dash));
+    i += suffix;
+  }
   out.label =
-      "Art. " + platform::GroupedNumber(static_cast<unsigned long long>(number)) + (number < 10 ? "\xC2\xBA" : "") + (letters.empty() ? "" : "-" + letters);
+      "Art. " + platform::GroupedNumber(static_cast<unsigned long long>(number)) + (number < 10 ? "\xC2\xBA" : "");
   out.order = number * 20000;
-  for (char c : letters) out.order = out.order + (c - 'A' + 1) * (letters.size() == 1 ? 26 : 1);
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    out.label.append("-").append(groups[g]);
+    // A single letter counts as much as the letters of a later group can add up to.
+    for (char c : groups[g]) out.order += (c - 'A' + 1) * (g == 0 && groups[g].size() == 1 ? 26 : 1);
+  }
   out.stop = false;
   if (i < s.size() && (s[i] == '.' || s[i] == ':')) {
     out.stop = true;

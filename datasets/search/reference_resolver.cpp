@@ -117,6 +117,8 @@ int ReferenceResolver::CodeOfLaw(const LawMention& law, int current) const {
   switch (law.kind) {
     case LawMention::Kind::kThisCode:
       return current >= 0 && current < count ? current : -1;
+    case LawMention::Kind::kUnread:
+      return -1;
     case LawMention::Kind::kKnown:
       for (int i = 0; i < count; ++i) {
         if (state_[i]->known == law.known) return i;
@@ -151,7 +153,7 @@ const ArticleTable* ReferenceResolver::Articles(int code) const {
   return state.table.get();
 }
 
-ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int current) const {
+ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int current, std::string_view readKey) const {
   ReferenceTarget target;
   const int code = CodeOfLaw(reference.law, current);
   if (code < 0) {
@@ -170,9 +172,24 @@ ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int curre
     target.title = codes_[code].displayName;
     return target;
   }
+  // The part asked for: the one the text is read in, the body, or one by its name.
+  using Part = LawMention::Part;
+  std::optional<std::string> part;
+  if (reference.law.part == Part::kAsRead && code == current && !readKey.empty()) {
+    if (const ArticleTable* table = Articles(current)) part = table->PartOf(readKey);
+  }
   for (const int volume : VolumesOf(baseNames_, code)) {
     const ArticleTable* table = Articles(volume);
-    const ArticleTable::Topic* topic = table ? table->FindNormalized(reference.article) : nullptr;
+    if (table == nullptr) continue;
+    const ArticleTable::Topic* topic = nullptr;
+    if (reference.law.part == Part::kNamed) {
+      const std::string* named = table->PartNamed(reference.law.partName);
+      topic = named != nullptr ? table->FindInPart(*named, reference.article) : nullptr;
+    } else if (part && !part->empty()) {
+      topic = table->FindInPart(*part, reference.article);
+    } else {
+      topic = table->FindNormalized(reference.article);
+    }
     if (topic == nullptr) continue;
     target.status = ReferenceTarget::Status::kFound;
     target.code = volume;
@@ -187,6 +204,7 @@ ReferenceTarget ReferenceResolver::Resolve(const Reference& reference, int curre
 }
 
 bool ReferenceResolver::Shown(const Reference& reference, const ReferenceTarget& target, int current) const {
+  if (reference.law.kind == LawMention::Kind::kUnread) return false;
   if (!reference.article.empty()) return true;
   if (target.status != ReferenceTarget::Status::kFound) return false;
   for (const int volume : VolumesOf(baseNames_, current)) {

@@ -62,13 +62,16 @@ class ReferenceResolver {
   // `current` is the code on screen, for LawMention::Kind::kThisCode.
   int CodeOfLaw(const LawMention& law, int current) const;
 
-  // Where `reference`, read in code `current`, leads.
-  ReferenceTarget Resolve(const Reference& reference, int current) const;
+  // Where `reference`, read in code `current` at the topic `readKey`, leads. An article is its
+  // part and its label (see ArticleTable): a bare "art. 5º" or "deste Ato" is looked for in the
+  // part of `readKey`, a law named in its body, "do ADCT" in the part so named. Without a key,
+  // the text is read in the body.
+  ReferenceTarget Resolve(const Reference& reference, int current, std::string_view readKey = {}) const;
 
   // Whether the reader shows a reference read in code `current` at all: a whole law named in
   // the text is shown only when the library has it and it is not the law on screen (a code's
-  // own preamble names it); an article is always shown (as plain text with a tooltip when its
-  // law is outside).
+  // own preamble names it); an article is shown (as plain text with a tooltip when its law is
+  // outside) unless its law could not be read (LawMention::Kind::kUnread).
   bool Shown(const Reference& reference, const ReferenceTarget& target, int current) const;
 
   // The tooltip (Windows-1252): "Código Penal, Art. 47 — As penas de interdição temporária de

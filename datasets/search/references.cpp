@@ -23,6 +23,7 @@ bool IsWordChar(char c) {
   const auto u = static_cast<unsigned char>(c);
   return IsAsciiLetter(c) || IsDigit(c) || IsOrdinal(c) || (u >= 0xC0 && u != 0xD7 && u != 0xF7);
 }
+bool IsQuote(char c) { return c == '"' || c == '\x93' || c == '\x94'; }
 bool IsRomanLetter(char c) { return c == 'I' || c == 'V' || c == 'X' || c == 'L' || c == 'C' || c == 'D' || c == 'M'; }
 
 struct Text {
@@ -115,10 +116,12 @@ std::size_t TakeLabel(const Text& x, std::size_t i, std::string& label) {
   } else if ((x.At(p) == 'o') && !IsWordChar(x.At(p + 1))) {
     ++p;
   }
-  if (x.At(p) == '-' && IsAsciiLetter(x.At(p + 1))) {
+  // "121-A", "359-M-A": groups of letters, each after a dash.
+  for (int group = 0; group < 3 && x.At(p) == '-' && IsAsciiLetter(x.At(p + 1)); ++group) {
     std::size_t q = p + 1;
     while (q - p <= 4 && IsAsciiLetter(x.At(q))) ++q;
-    if (q - p - 1 <= 3 && !IsWordChar(x.At(q))) p = q;
+    if (q - p - 1 > 3 || (IsWordChar(x.At(q)))) break;
+    p = q;
   }
   if (IsWordChar(x.At(p))) return kNone;
   label = NormalizeTypedArticle(x.t.substr(i, p - i));
@@ -156,11 +159,17 @@ std::size_t TakeNarrowingUnit(const Text& x, std::size_t i) {
   }
   if (std::size_t p = x.AnyWord(i, {"inciso", "incisos"}); p != kNone) return TakeRoman(x, x.SkipBlanks(p));
   if (std::size_t p = x.AnyWord(i, {"al\xEDnea", "al\xEDneas"}); p != kNone) {
-    const std::size_t q = x.SkipBlanks(p);
-    return IsAsciiLetter(x.At(q)) && !IsWordChar(x.At(q + 1)) ? q + 1 : kNone;
+    std::size_t q = x.SkipBlanks(p);
+    // 'alínea "c"', as some texts quote it.
+    const bool quoted = IsQuote(x.At(q));
+    q += quoted ? 1 : 0;
+    if (!IsAsciiLetter(x.At(q)) || IsWordChar(x.At(q + 1))) return kNone;
+    return quoted && IsQuote(x.At(q + 1)) ? q + 2 : q + 1;
   }
   if (std::size_t p = x.Word(i, "e"); p != kNone) {
     const std::size_t q = x.SkipBlanks(p);
+    // "art. 578 e seguintes": the articles after it, of the same law.
+    if (std::size_t r = x.AnyWord(q, {"seguintes"}); r != kNone) return r;
     std::size_t r = x.AnyWord(q, {"seus", "seu"});
     if (r == kNone) return kNone;
     r = x.SkipBlanks(r);
@@ -178,7 +187,8 @@ std::size_t TakeNarrowingUnit(const Text& x, std::size_t i) {
 std::size_t TakeNarrowingTail(const Text& x, std::size_t i) {
   std::size_t end = i;
   for (;;) {
-    std::size_t p = end;
+    // "art. 1º , alínea c": a blank may stand before the comma.
+    std::size_t p = x.SkipBlanks(end);
     if (x.At(p) == ',') ++p;
     p = x.SkipBlanks(p);
     if (p == end) break;
@@ -306,46 +316,6 @@ std::size_t TakeKnownName(const Text& x, std::size_t i, int& known) {
   return best;
 }
 
-// What names the law after the articles: "deste Código", "do Código Penal", "da Lei nº ...".
-// Its end, or kNone when the words name none.
-std::size_t TakeLaw(const Text& x, std::size_t i, LawMention& law) {
-  std::size_t p = i;
-  if (x.At(p) == ',') ++p;
-  p = x.SkipBlanks(p);
-  if (std::size_t q = x.AnyWord(p, {"deste", "desta"}); q != kNone) {
-    q = x.SkipBlanks(q);
-    std::size_t r = x.AnyWord(q, {"C\xF3"
-                                  "digo",
-                                  "Constitui\xE7\xE3o", "Consolida\xE7\xE3o", "Estatuto", "Regulamento"});
-    if (r == kNone) {
-      if ((r = x.Word(q, "Decreto")) != kNone && (x.At(r) == '-' || IsBlank(x.At(r))) &&
-          x.Word(r + 1, "Lei") != kNone) {
-        r += 4;
-      } else if ((r = x.Word(q, "Lei")) != kNone) {
-        if (std::size_t s = x.Word(x.SkipBlanks(r), "Complementar"); s != kNone) r = s;
-      } else if (r == kNone) {
-        return kNone;
-      }
-    }
-    law = LawMention{};
-    return r;
-  }
-  std::size_t q = x.AnyWord(p, {"do", "da", "no", "na", "pelo", "pela"});
-  if (q == kNone) return kNone;
-  q = x.SkipBlanks(q);
-  ActNumber act;
-  if (std::size_t r = TakeAct(x, q, act); r != kNone) {
-    law = LawMention{LawMention::Kind::kAct, -1, std::move(act)};
-    return r;
-  }
-  int known = -1;
-  if (std::size_t r = TakeKnownName(x, q, known); r != kNone) {
-    law = LawMention{LawMention::Kind::kKnown, known, {}};
-    return r;
-  }
-  return kNone;
-}
-
 // `w` upper-cased equals `upper`; no allocation, as it runs for every word of a text.
 bool IsFolded(std::string_view w, std::string_view upper) {
   if (w.size() != upper.size()) return false;
@@ -362,6 +332,98 @@ bool StartsFolded(std::string_view w, std::string_view upper) {
 bool IsArticleWord(std::string_view w, bool& plural) {
   plural = IsFolded(w, "ARTS") || IsFolded(w, "ARTIGOS");
   return plural || IsFolded(w, "ART") || IsFolded(w, "ARTIGO");
+}
+
+// "Ato das Disposições Constitucionais Transitórias" or "ADCT" at `i`: its end, or kNone.
+std::size_t TakeTransitionalAct(const Text& x, std::size_t i) {
+  if (std::size_t p = x.ExactWord(i, "ADCT"); p != kNone) return p;
+  return x.Name(i,
+                "Ato das Disposi\xE7\xF5"
+                "es Constitucionais Transit\xF3rias",
+                false);
+}
+
+// What names the law after the articles: "deste Código", "do Código Penal", "da Lei nº ...".
+// Its end, or kNone when the words name none.
+std::size_t TakeLaw(const Text& x, std::size_t i, LawMention& law) {
+  using Part = LawMention::Part;
+  std::size_t p = x.SkipBlanks(i);
+  if (x.At(p) == ',') ++p;
+  p = x.SkipBlanks(p);
+  if (std::size_t q = x.AnyWord(p, {"deste", "desta"}); q != kNone) {
+    q = x.SkipBlanks(q);
+    law = LawMention{};
+    if (std::size_t r = TakeTransitionalAct(x, q); r != kNone) {
+      law.part = Part::kNamed;
+      law.partName = "ADCT";
+      return r;
+    }
+    // "deste Ato": the part the text is read in, as a bare "art. 5º".
+    if (std::size_t r = x.Word(q, "Ato"); r != kNone) return r;
+    // The law's own name: its body, wherever the text stands ("desta Constituição" in the ADCT).
+    std::size_t r = x.AnyWord(q, {"C\xF3"
+                                  "digo",
+                                  "Constitui\xE7\xE3o", "Consolida\xE7\xE3o", "Estatuto"});
+    if (r != kNone) {
+      law.part = Part::kBody;
+      return r;
+    }
+    if ((r = x.Word(q, "Regulamento")) != kNone) return r;
+    if ((r = x.Word(q, "Decreto")) != kNone && (x.At(r) == '-' || IsBlank(x.At(r))) && x.Word(r + 1, "Lei") != kNone) {
+      return r + 4;
+    }
+    if ((r = x.Word(q, "Lei")) != kNone) {
+      if (std::size_t s = x.Word(x.SkipBlanks(r), "Complementar"); s != kNone) r = s;
+      return r;
+    }
+    return kNone;
+  }
+  std::size_t q = x.AnyWord(p, {"do", "da", "no", "na", "pelo", "pela"});
+  if (q == kNone) return kNone;
+  q = x.SkipBlanks(q);
+  ActNumber act;
+  if (std::size_t r = TakeAct(x, q, act); r != kNone) {
+    law = LawMention{LawMention::Kind::kAct, -1, std::move(act), Part::kBody, {}};
+    return r;
+  }
+  if (std::size_t r = TakeTransitionalAct(x, q); r != kNone) {
+    // The Constitution's: the first of the known laws.
+    law = LawMention{LawMention::Kind::kKnown, 0, {}, Part::kNamed, "ADCT"};
+    return r;
+  }
+  int known = -1;
+  if (std::size_t r = TakeKnownName(x, q, known); r != kNone) {
+    law = LawMention{LawMention::Kind::kKnown, known, {}, Part::kBody, {}};
+    return r;
+  }
+  return kNone;
+}
+
+// After articles that name no law: whether a law is named a few words on ("art. 2º, letra a,
+// do Decreto-Lei nº 3.710"), past words not understood. The words end at a stop, a bracket, a
+// line end or another article, which may name its own law.
+bool LawNamedFurtherOn(const Text& x, std::size_t i) {
+  constexpr int kMostWords = 5;
+  std::size_t p = i;
+  for (int words = 0; words <= kMostWords; ++words) {
+    while (p < x.t.size() && (IsBlank(x.t[p]) || x.t[p] == ',' || IsQuote(x.t[p]))) ++p;
+    if (p >= x.t.size() || !IsWordChar(x.t[p])) return false;
+    const std::size_t end = x.WordEnd(p);
+    bool plural = false;
+    const std::string_view w = x.t.substr(p, end - p);
+    if (IsArticleWord(w, plural)) return false;
+    if (x.AnyWord(p, {"do", "da", "no", "na", "pelo", "pela"}) != kNone) {
+      const std::size_t q = x.SkipBlanks(end);
+      ActNumber act;
+      int known = -1;
+      if (TakeAct(x, q, act) != kNone || TakeTransitionalAct(x, q) != kNone || TakeKnownName(x, q, known) != kNone) {
+        return words > 0;
+      }
+    }
+    p = end;
+    if (x.At(p) == '.' && IsWordChar(x.At(p + 1))) ++p;  // "n." within an act's number
+  }
+  return false;
 }
 
 bool StartsNote(std::string_view w) {
@@ -482,7 +544,11 @@ class Finder {
     ActNumber act;
     if (const std::size_t end = TakeAct(x_, i, act); end != kNone) {
       Break();
-      out_.push_back(Reference{i, end, {}, LawMention{LawMention::Kind::kAct, -1, std::move(act)}, noteDepth_ > 0});
+      out_.push_back(Reference{i,
+                               end,
+                               {},
+                               LawMention{LawMention::Kind::kAct, -1, std::move(act), LawMention::Part::kBody, {}},
+                               noteDepth_ > 0});
       return end;
     }
     if (IsNarrowingHead(w)) {
@@ -528,6 +594,11 @@ class Finder {
       // Those before, with no law of their own, share it.
       if (waiting_ != kNone) {
         for (std::size_t k = waiting_; k < first; ++k) out_[k].law = law;
+      }
+      waiting_ = kNone;
+    } else if (LawNamedFurtherOn(x_, end)) {
+      for (std::size_t k = waiting_ != kNone ? waiting_ : first; k < out_.size(); ++k) {
+        out_[k].law = LawMention{LawMention::Kind::kUnread, -1, {}, LawMention::Part::kAsRead, {}};
       }
       waiting_ = kNone;
     } else if (waiting_ == kNone) {

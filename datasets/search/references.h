@@ -15,10 +15,13 @@
 // which the span covers; the law after it: "deste Código", "desta Lei", "desta Constituição",
 // "deste Decreto-Lei" (the code on screen), "do Código Penal", "da Constituição Federal", "da
 // CLT" and the other usual names of KnownLaws(), "da Lei nº 8.072, de 25 de julho de 1990",
-// "da Lei nº 8.072/1990". References joined by "e", "ou" or a comma ("no art. 14 ou no art. 27
-// do Código Penal") share the law named after the last one. An act named by its number with no
-// article ("(Redação dada pela Lei nº 13.964, de 2019)") is a reference to the whole law; the
-// resolver shows those only when the library has the law.
+// "da Lei nº 8.072/1990"; the Constitution's transitional act: "deste Ato", "do ADCT", "do Ato
+// das Disposições Constitucionais Transitórias". References joined by "e", "ou" or a comma ("no
+// art. 14 ou no art. 27 do Código Penal") share the law named after the last one. An act named
+// by its number with no article ("(Redação dada pela Lei nº 13.964, de 2019)") is a reference
+// to the whole law; the resolver shows those only when the library has the law. Where words
+// not understood stand between an article and a law named after them ("art. 2º, letra a, do
+// Decreto-Lei nº 3.710"), the law is taken for unknown (kUnread): a wrong link is worse than none.
 
 #include <cstddef>
 #include <span>
@@ -62,10 +65,17 @@ struct LawMention {
     kThisCode,  // no law named ("art. 59"), or "deste Código", "desta Lei", ...
     kKnown,     // a usual name: KnownLaws()[known]
     kAct,       // an act by its number: act
+    kUnread,    // words not understood before a law named after them: the law is not known
   };
+  // Which part of the law (see ArticleTable): the part the text is read in ("art. 59", "deste
+  // Ato"), its body ("desta Constituição", any law named), or a part by its name ("do ADCT",
+  // "deste Ato das Disposições Constitucionais Transitórias").
+  enum class Part { kAsRead, kBody, kNamed };
   Kind kind = Kind::kThisCode;
   int known = -1;
   ActNumber act;
+  Part part = Part::kAsRead;
+  std::string partName;  // kNamed: as ArticleTable::PartNamed reads it ("ADCT")
   friend bool operator==(const LawMention&, const LawMention&) = default;
 };
 

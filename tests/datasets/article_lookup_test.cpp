@@ -34,6 +34,10 @@ TEST(ArticleLookupTest, TypedLabels) {
       {"art. 1\xBA-A", "1-A"},
       {"007", "7"},
       {"121.", "121"},
+      {"359-M-A", "359-M-A"},
+      {"art. 359-m-b", "359-M-B"},
+      {"359 M A", "359-M-A"},
+      {"359-M-A-B-C", ""},
       {"", ""},
       {"   ", ""},
       {"art.", ""},
@@ -62,6 +66,10 @@ TEST(ArticleLookupTest, TitleLabels) {
        "dio",
        "12"},  // nor a word touching the dash
       {"Art. 121-B.", "121-B"},
+      {"Art. 359-M-A", "359-M-A"},
+      {"Art. 359-M-B.", "359-M-B"},
+      {"Art. 359-M - Golpe", "359-M"},
+      {"Art. 359-M-Golpe", "359-M"},
       {"  art 7", "7"},
       {"Cap\xEDtulo I", ""},
       {"Parte Geral", ""},
@@ -115,6 +123,82 @@ TEST_F(FindArticleTest, SkipsKeysTheReaderCannotShow) {
   EXPECT_EQ(FindArticle(index, "6"), "");
   EXPECT_EQ(FindArticle(index, "7"), "1");
   EXPECT_EQ(FindArticle(index, "8"), "");
+}
+
+// The Constitution: its body, then the transitional act numbering its articles anew.
+constexpr const char* kConstitution =
+    "1=Pre\xE2mbulo\r\n2=T\xCDTULO I\r\n2-1=Art. 1\xBA\r\n2-2=Art. 54\r\n2-3=Art. 55\r\n2-4=Art. 60\r\n"
+    "3=ATO DAS DISPOSI\xC7\xD5"
+    "ES CONSTITUCIONAIS TRANSIT\xD3RIAS (Vide Emenda Constitucional n\xBA 132, de 2023) Vig\xEAncia\r\n"
+    "3-1=Art. 1\xBA\r\n3-2=Art. 54\r\n3-3=Art. 54-A\r\n";
+constexpr const char* kAdct =
+    "ATO DAS DISPOSI\xC7\xD5"
+    "ES CONSTITUCIONAIS TRANSIT\xD3RIAS";
+
+TEST_F(FindArticleTest, TheTransitionalActIsAPartOfItsOwn) {
+  const platform::IniFile index = Index(kConstitution);
+  const ArticleTable table(index);
+  EXPECT_EQ(table.PartOf("2-2"), "");
+  EXPECT_EQ(table.PartOf("3-2"), kAdct);
+  EXPECT_EQ(table.PartOf("3"), kAdct);
+  EXPECT_EQ(ShortNameOfPart(kAdct), "ADCT");
+  struct Case {
+    const char* typed;
+    const char* key;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"54", "2-2"},
+           {"art. 1", "2-1"},
+           {"ADCT 54", "3-2"},
+           {"adct art. 54", "3-2"},
+           {"ADCT, art. 1\xBA", "3-1"},
+           {"Ato das Disposi\xE7\xF5"
+            "es 54-A",
+            "3-3"},
+           {"ato das disp 54", "3-2"},
+           {"54-A", "3-3"},  // the body has none: the first part that has it
+           {"ADCT 55", ""},
+           {"ADCT 60", ""},
+           {"XYZ 54", ""},
+           {"ADCT", ""},
+       }) {
+    EXPECT_EQ(FindArticle(index, c.typed), c.key) << c.typed;
+  }
+  ASSERT_NE(table.FindInPart(kAdct, "54"), nullptr);
+  EXPECT_EQ(table.FindInPart(kAdct, "54")->key, "3-2");
+  EXPECT_EQ(table.FindInPart(kAdct, "54")->part, kAdct);
+  EXPECT_EQ(table.FindInPart("", "54")->key, "2-2");
+  EXPECT_EQ(table.FindInPart(kAdct, "55"), nullptr);
+  EXPECT_NE(table.PartNamed("adct"), nullptr);
+  EXPECT_EQ(table.PartNamed("TITULO"), nullptr);
+}
+
+// The CLT: the decree that approves it has Arts. 1º and 2º of its own before the code, whose
+// articles are its body.
+TEST_F(FindArticleTest, TheCodeAnActApprovesIsItsBody) {
+  const platform::IniFile index = Index(
+      "1=Pre\xE2mbulo\r\n2=Art. 1\xBA\r\n3=Art. 2\xBA\r\n4=Data e assinaturas\r\n"
+      "5=CONSOLIDA\xC7\xC3O DAS LEIS DO TRABALHO\r\n5-1=T\xCDTULO I\r\n5-1-1=Art. 1\xBA\r\n"
+      "5-1-2=Art. 2\xBA\r\n5-1-3=Art. 3\xBA\r\n");
+  const ArticleTable table(index);
+  EXPECT_EQ(FindArticle(index, "1"), "5-1-1");
+  EXPECT_EQ(FindArticle(index, "2"), "5-1-2");
+  EXPECT_EQ(FindArticle(index, "ato de aprova\xE7\xE3o 1"), "2");
+  EXPECT_EQ(FindArticle(index, "ato 2"), "3");
+  EXPECT_EQ(table.PartOf("2"), kOpeningPart);
+  EXPECT_EQ(table.PartOf("5-1-2"), "");
+  EXPECT_EQ(table.FindInPart(kOpeningPart, "3"), nullptr);
+}
+
+// Divisions at the top level (PARTE GERAL, PARTE ESPECIAL) go on numbering one body.
+TEST_F(FindArticleTest, DivisionsAreNoParts) {
+  const platform::IniFile index = Index(
+      "1=Pre\xE2mbulo\r\n2=PARTE GERAL\r\n2-1=Art. 1\xBA\r\n3=PARTE ESPECIAL\r\n3-1=T\xCDTULO I\r\n"
+      "3-1-1=Art. 233\r\n4=LIVRO COMPLEMENTAR\r\n4-1=Art. 2.028\r\n");
+  const ArticleTable table(index);
+  for (const char* key : {"2-1", "3-1-1", "4-1"}) EXPECT_EQ(table.PartOf(key), "") << key;
+  EXPECT_EQ(FindArticle(index, "233"), "3-1-1");
+  EXPECT_EQ(FindArticle(index, "2028"), "4-1");
 }
 
 TEST_F(FindArticleTest, AMissingIndexHasNoArticle) {

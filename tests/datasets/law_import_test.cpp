@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"StrayStop", "Art. . 154 - A observância.", "Art. 154", "Art. 154 - A observância."},
                     LabelCase{"GluedToItsText", "Art. 27.O serviço.", "Art. 27", "Art. 27. O serviço."},
                     LabelCase{"GluedToAnAccent", "Art. 5.É vedado.", "Art. 5º", "Art. 5º. É vedado."},
-                    LabelCase{"GluedToAWord", "Art. 3.Compete.", "Art. 3º", "Art. 3º. Compete."}),
+                    LabelCase{"GluedToAWord", "Art. 3.Compete.", "Art. 3º", "Art. 3º. Compete."},
+                    // Cut from the Penal Code's page of 15/09/2026 and the CLT's page.
+                    LabelCase{"TwoLetterGroups", "Art. 359-M-A. Quando os delitos.", "Art. 359-M-A",
+                              "Art. 359-M-A. Quando os delitos."},
+                    LabelCase{"LetterGluedToNumber", "Art. 401A. (VETADO)", "Art. 401-A", "Art. 401-A. (VETADO)"}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LawImport, HeadingLevelsFollowTheKindsTheLawUses) {

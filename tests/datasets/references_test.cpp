@@ -113,7 +113,8 @@ TEST(ReferencesTest, FormsOfTheCodes) {
       // Tax Code, Art. 217: "arts" without its dot, the CLT by its name, a law without "nº"
       {"de que tratam os arts 578 e seguintes, da Consolida\xE7\xE3o das Leis do Trabalho, sem preju\xED"
        "zo",
-       {{"arts 578", "578", Kind::kThisCode, "", false}}},
+       {{"arts 578 e seguintes, da Consolida\xE7\xE3o das Leis do Trabalho", "578", Kind::kKnown,
+         "Consolida\xE7\xE3o das Leis do Trabalho", false}}},
       {"o disposto no art. 16 da Lei 4.589, de 11 de dezembro de 1964;",
        {{"art. 16 da Lei 4.589, de 11 de dezembro de 1964", "16", Kind::kAct, "Lei n\xBA 4.589/1964", false}}},
       {"nos termos do art. 80 do C\xF3"
@@ -238,6 +239,84 @@ TEST(ReferencesTest, ActsByNumber) {
   EXPECT_FALSE(ParseAct("Lei n\xBA 2.848").SameAct(ParseAct("Decreto-Lei 2.848")));
 }
 
+// A law named after words not understood is no law of the code on screen: the reference is
+// left plain. Cut from the CLT (Art. 918) and made from it.
+TEST(ReferencesTest, TheLawAfterAQuotedAlineaOrABlankBeforeTheComma) {
+  const std::string dl3710 = "Decreto-Lei n\xBA 3.710/1941";
+  const std::vector<FormCase> cases = {
+      {"com apoio no art. 1\xBA , al\xEDnea \"c\", do Decreto-lei n\xBA 3.710, de 14 de outubro de 1941, cabendo "
+       "recurso "
+       "de suas decis\xF5"
+       "es nos termos do disposto no art. 734, al\xEDnea \"b\", desta Consolida\xE7\xE3o.",
+       {{"art. 1\xBA , al\xEDnea \"c\", do Decreto-lei n\xBA 3.710, de 14 de outubro de 1941", "1", Kind::kAct, dl3710},
+        {"art. 734, al\xEDnea \"b\", desta Consolida\xE7\xE3o", "734", Kind::kThisCode, ""}}},
+      {"no art. 1\xBA, al\xEDnea c, do Decreto-lei n\xBA 3.710, de 14 de outubro de 1941",
+       {{"art. 1\xBA, al\xEDnea c, do Decreto-lei n\xBA 3.710, de 14 de outubro de 1941", "1", Kind::kAct, dl3710}}},
+      {"no art. 1\xBA, \x93"
+       "c\x94, do Decreto-lei n\xBA 3.710, de 1941",
+       {{"art. 1\xBA", "1", Kind::kUnread, ""}, {"Decreto-lei n\xBA 3.710, de 1941", "", Kind::kAct, dl3710}}},
+      {"no art. 2\xBA, letra a, do Decreto-lei n\xBA 3.710",
+       {{"art. 2\xBA", "2", Kind::kUnread, ""},
+        {"Decreto-lei n\xBA 3.710", "", Kind::kAct, "Decreto-Lei n\xBA 3.710"}}},
+      {"nos arts. 2\xBA e 3\xBA, letra a, da Lei n\xBA 1.234",
+       {{"arts. 2\xBA", "2", Kind::kUnread, ""},
+        {"3\xBA", "3", Kind::kUnread, ""},
+        {"Lei n\xBA 1.234", "", Kind::kAct, "Lei n\xBA 1.234"}}},
+      // A stop, a bracket or another article ends the words looked past.
+      {"no art. 2\xBA. O Decreto-lei n\xBA 3.710",
+       {{"art. 2\xBA", "2", Kind::kThisCode, ""},
+        {"Decreto-lei n\xBA 3.710", "", Kind::kAct, "Decreto-Lei n\xBA 3.710"}}},
+      {"no art. 2\xBA (ver o Decreto n\xBA 10)",
+       {{"art. 2\xBA", "2", Kind::kThisCode, ""}, {"Decreto n\xBA 10", "", Kind::kAct, "Decreto n\xBA 10"}}},
+      {"o art. 14 ou no art. 27 do C\xF3"
+       "digo Penal",
+       {{"art. 14", "14", Kind::kKnown,
+         "C\xF3"
+         "digo Penal"},
+        {"art. 27 do C\xF3"
+         "digo Penal",
+         "27", Kind::kKnown,
+         "C\xF3"
+         "digo Penal"}}},
+  };
+  for (const FormCase& c : cases) EXPECT_EQ(Find(c.text), c.expected) << c.text;
+}
+
+// The part a reference asks for: the transitional act by its names, the part read in by
+// "deste Ato" or by no words, the body by a law's name.
+TEST(ReferencesTest, PartsOfTheConstitution) {
+  using Part = LawMention::Part;
+  struct PartCase {
+    const char* text;
+    Kind law;
+    Part part;
+    const char* partName;
+  };
+  for (const PartCase& c : std::vector<PartCase>{
+           {"de que trata o art. 54 deste Ato das Disposi\xE7\xF5"
+            "es Constitucionais Transit\xF3rias",
+            Kind::kThisCode, Part::kNamed, "ADCT"},
+           {"a que se refere o art. 84 deste Ato", Kind::kThisCode, Part::kAsRead, ""},
+           {"a que se refere o art. 84", Kind::kThisCode, Part::kAsRead, ""},
+           {"o art. 54 do ADCT", Kind::kKnown, Part::kNamed, "ADCT"},
+           {"o art. 60 do Ato das Disposi\xE7\xF5"
+            "es Constitucionais Transit\xF3rias",
+            Kind::kKnown, Part::kNamed, "ADCT"},
+           {"conforme o art. 100 da Constitui\xE7\xE3o Federal", Kind::kKnown, Part::kBody, ""},
+           {"o art. 77 desta Constitui\xE7\xE3o", Kind::kThisCode, Part::kBody, ""},
+           {"o art. 16 da Lei 4.589, de 1964", Kind::kAct, Part::kBody, ""},
+       }) {
+    const std::vector<Reference> found = FindReferences(c.text);
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    EXPECT_EQ(found[0].law.kind, c.law) << c.text;
+    EXPECT_EQ(found[0].law.part, c.part) << c.text;
+    EXPECT_EQ(found[0].law.partName, c.partName) << c.text;
+    if (c.law == Kind::kKnown) {
+      EXPECT_EQ(found[0].law.known, 0) << c.text;  // the Constitution
+    }
+  }
+}
+
 TEST(ReferencesTest, CraftedTextEndsWithBoundedReferences) {
   // Worst bytes for each road: every one reads a bounded stretch.
   for (const std::string& unit : {std::string("art. "), std::string("9"), std::string("arts. 1, "),
@@ -277,6 +356,10 @@ class LibraryTest : public ::testing::Test {
                    "Estatuto da Crian\xC3\xA7"
                    "a e do Adolescente (Lei n\xC2\xBA 8.069/1990) \xE2\x80\x94 texto de 18/07/2025"},
              Piece{"hediondos.md", "hediondos", "Lei dos Crimes Hediondos (Lei n\xC2\xBA 8.072/1990)"},
+             Piece{"clt.md", "clt",
+                   "Consolida\xC3\xA7\xC3\xA3o das Leis do Trabalho (Decreto-Lei n\xC2\xBA 5.452/1943) \xE2\x80\x94 "
+                   "texto "
+                   "de 18/07/2025"},
          }) {
       PublishRequest request;
       request.sourcePath = std::string(QV_FIXTURES_DIR) + "/remissoes/" + piece.source;
@@ -305,7 +388,7 @@ class LibraryTest : public ::testing::Test {
     const std::string text = TopicPlainText(ExtractTopic(dataSet.dataText, dataSet.headerText, key));
     std::vector<std::string> lines;
     for (const Reference& r : FindReferences(text)) {
-      const ReferenceTarget target = library.Resolve(r, library.CodeIndex(base));
+      const ReferenceTarget target = library.Resolve(r, library.CodeIndex(base), key);
       if (!library.Shown(r, target, library.CodeIndex(base))) continue;
       lines.push_back(text.substr(r.begin, r.end - r.begin) + "\t" +
                       ReferenceResolver::TargetText(target, library.Codes()));
@@ -319,7 +402,7 @@ test::TempDir* LibraryTest::dir_ = nullptr;
 
 TEST_F(LibraryTest, CodesKnownByTheirNames) {
   ReferenceResolver library(Folder());
-  ASSERT_EQ(library.Codes().size(), 7u);
+  ASSERT_EQ(library.Codes().size(), 8u);
   EXPECT_EQ(library.ShortName(library.CodeIndex("cp")),
             "C\xF3"
             "digo Penal");
@@ -330,7 +413,8 @@ TEST_F(LibraryTest, CodesKnownByTheirNames) {
   const auto& laws = KnownLaws();
   auto known = [&](std::string_view name) {
     for (std::size_t k = 0; k < laws.size(); ++k) {
-      if (laws[k].names.front() == name) return LawMention{Kind::kKnown, static_cast<int>(k), {}};
+      if (laws[k].names.front() == name)
+        return LawMention{Kind::kKnown, static_cast<int>(k), {}, LawMention::Part::kBody, {}};
     }
     return LawMention{};
   };
@@ -354,7 +438,7 @@ TEST(ReferenceResolverTest, TheActOfACodeComesFromItsName) {
   EXPECT_EQ(library.ShortName(0), "Lei n\xBA 9.099, de 26 de setembro de 1995");
   EXPECT_EQ(library.CodeAct(1).Text(), "Lei n\xBA 9.099/1995");
   EXPECT_TRUE(library.CodeAct(2).Empty());
-  const LawMention law{LawMention::Kind::kAct, -1, ParseAct("Lei n\xBA 9.099, de 1995")};
+  const LawMention law{LawMention::Kind::kAct, -1, ParseAct("Lei n\xBA 9.099, de 1995"), LawMention::Part::kBody, {}};
   EXPECT_EQ(library.CodeOfLaw(law, 2), 0);
 }
 
@@ -410,6 +494,49 @@ TEST_F(LibraryTest, EachFormResolvesToItsCodeAndArticle) {
   }
 }
 
+// "deste Ato" in the transitional act leads into it, never to the body's article of that label.
+TEST_F(LibraryTest, TheTransitionalActRefersToItself) {
+  ReferenceResolver library(Folder());
+  const std::string adct54 = KeyOf("cf", "ADCT 54");
+  ASSERT_FALSE(adct54.empty());
+  ASSERT_NE(adct54, KeyOf("cf", "54"));
+  EXPECT_EQ(Listed(library, "cf", KeyOf("cf", "ADCT 54-A")),
+            (std::vector<std::string>{"art. 54 deste Ato das Disposi\xE7\xF5"
+                                      "es Constitucionais Transit\xF3rias\tcf " +
+                                      adct54 + " Art. 54"}));
+  // Read elsewhere: "do ADCT" in another code, and a bare or "deste Ato" reference in each part.
+  const auto target = [&](const std::string& text, const std::string& base, const std::string& readKey) {
+    const std::vector<Reference> found = FindReferences(text);
+    EXPECT_EQ(found.size(), 1u) << text;
+    return found.empty() ? std::string() : library.Resolve(found[0], library.CodeIndex(base), readKey).key;
+  };
+  EXPECT_EQ(target("o art. 54 do ADCT", "cp", KeyOf("cp", "47")), adct54);
+  EXPECT_EQ(target("o art. 54 da Constitui\xE7\xE3o Federal", "cp", KeyOf("cp", "47")), KeyOf("cf", "54"));
+  EXPECT_EQ(target("o art. 54 deste Ato", "cf", KeyOf("cf", "ADCT 54-A")), adct54);
+  EXPECT_EQ(target("o art. 54", "cf", KeyOf("cf", "ADCT 54-A")), adct54);
+  EXPECT_EQ(target("o art. 54 desta Constitui\xE7\xE3o", "cf", KeyOf("cf", "ADCT 54-A")), KeyOf("cf", "54"));
+  EXPECT_EQ(target("o art. 54", "cf", KeyOf("cf", "28")), KeyOf("cf", "54"));
+  // The transitional act has no Art. 28: none, rather than the body's.
+  EXPECT_EQ(target("o art. 28 deste Ato", "cf", KeyOf("cf", "ADCT 54")), "");
+}
+
+// The CLT's Art. 918 names a decree-law outside the library: not the CLT's own Art. 1º, nor the
+// Art. 1º of the decree that approves it.
+TEST_F(LibraryTest, AnArticleOfAnotherActIsNotThisCodes) {
+  ReferenceResolver library(Folder());
+  EXPECT_EQ(Listed(library, "clt", KeyOf("clt", "918")),
+            (std::vector<std::string>{
+                "art. 1\xBA , al\xEDnea \"c\", do Decreto-lei n\xBA 3.710, de 14 de outubro de 1941\tfora da "
+                "biblioteca: Decreto-Lei n\xBA 3.710/1941",
+                "art. 734, al\xEDnea \"b\", desta Consolida\xE7\xE3o\tn\xE3o encontrado"}));
+  // The CLT's own Art. 1º is its body's, the decree's is reached by its part.
+  EXPECT_NE(KeyOf("clt", "1"), KeyOf("clt", "ato 1"));
+  const ArticleTable* table = library.Articles(library.CodeIndex("clt"));
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->PartOf(KeyOf("clt", "1")), "");
+  EXPECT_EQ(table->PartOf(KeyOf("clt", "ato 1")), kOpeningPart);
+}
+
 TEST_F(LibraryTest, ConstitutionArticleTwentyEight) {
   ReferenceResolver library(Folder());
   const std::vector<std::string> listed = Listed(library, "cf", KeyOf("cf", "28"));
@@ -423,7 +550,8 @@ TEST_F(LibraryTest, LawsOutsideTheLibrary) {
   ReferenceResolver library(Folder());
   Reference reference;
   reference.article = "13";
-  reference.law = LawMention{Kind::kAct, -1, ParseAct("Lei n\xBA 7.347, de 24 de julho de 1985")};
+  reference.law =
+      LawMention{Kind::kAct, -1, ParseAct("Lei n\xBA 7.347, de 24 de julho de 1985"), LawMention::Part::kBody, {}};
   const ReferenceTarget target = library.Resolve(reference, library.CodeIndex("cdc"));
   EXPECT_EQ(target.status, ReferenceTarget::Status::kOutsideLibrary);
   EXPECT_EQ(ReferenceResolver::TargetText(target, library.Codes()), "fora da biblioteca: Lei n\xBA 7.347/1985");
@@ -443,7 +571,7 @@ TEST_F(LibraryTest, VolumesAreSearchedTogether) {
   EXPECT_EQ(target.base, "cc-2");
   EXPECT_EQ(target.key, KeyOf("cc-2", "1368-C"));
   // From another code, the Civil Code by its act.
-  reference.law = LawMention{Kind::kAct, -1, ParseAct("Lei n\xBA 10.406/2002")};
+  reference.law = LawMention{Kind::kAct, -1, ParseAct("Lei n\xBA 10.406/2002"), LawMention::Part::kBody, {}};
   EXPECT_EQ(library.Resolve(reference, library.CodeIndex("cp")).base, "cc-2");
 }
 

@@ -10,6 +10,7 @@
 #endif
 
 #include <chrono>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -19,9 +20,16 @@
 #include "files.h"
 #include "os.h"
 #include "profile.h"
+#include "store_open.h"
 #include "temp_dir.h"
 
 namespace qv::notes {
+
+// The store's own connection, for a test to watch the statements it runs.
+struct StoreAccess {
+  static sqlite3* Db(const NotesStore& store) { return store.db_; }
+};
+
 namespace {
 
 const CodeRef kPenal{"cp", "Código Penal"};
@@ -43,6 +51,15 @@ std::string Query(const std::string& path, const char* sql) {
   }
   sqlite3_close(db);
   return value;
+}
+
+// Runs `sql` on the file through a connection of its own, as a hand or another program would.
+void Exec(const std::string& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  sqlite3_busy_timeout(db, 3000);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
 }
 
 class Store : public ::testing::Test {
@@ -193,6 +210,57 @@ TEST_F(Store, MovingAsideTwiceInOneSecondKeepsBothFiles) {
   EXPECT_NE(first, second);
   EXPECT_TRUE(platform::FileExists(first));
   EXPECT_TRUE(platform::FileExists(second));
+}
+
+// What the folder of the database holds: each file's name and bytes.
+std::map<std::string, std::string> FolderFiles(const test::TempDir& dir) {
+  std::map<std::string, std::string> files;
+  for (const std::string& name : platform::os::FolderNames(dir.Path() + "perfil/")) files[name] = dir.Read("perfil/" + name);
+  return files;
+}
+
+// A process that dies while moving the database aside: the renames after the first `done` never
+// happen. At no point may a "-wal" or "-shm" stay under the database's name once the database has
+// left it, or the next start would make a fresh database beside them.
+TEST_F(Store, MovingAsideNeverLeavesACompanionBehindItsDatabase) {
+  for (int done = 0; done <= 3; ++done) {
+    SCOPED_TRACE("renames done: " + std::to_string(done));
+    for (const auto& [name, bytes] : FolderFiles(dir_)) platform::os::RemoveFile(dir_.Path() + "perfil/" + name);
+    dir_.Write("perfil/anotacoes.sqlite", "banco");
+    dir_.Write("perfil/anotacoes.sqlite-wal", "wal");
+    dir_.Write("perfil/anotacoes.sqlite-shm", "shm");
+    int renames = 0;
+    const std::string target = MoveAside(Path(), "danificado", [&](const std::string& from, const std::string& to) {
+      if (renames == done) return false;
+      ++renames;
+      return platform::os::RenameFile(from, to);
+    });
+    const std::map<std::string, std::string> files = FolderFiles(dir_);
+    if (files.count("anotacoes.sqlite") == 0) {
+      EXPECT_EQ(files.count("anotacoes.sqlite-wal"), 0u);
+      EXPECT_EQ(files.count("anotacoes.sqlite-shm"), 0u);
+    }
+    // Nothing is lost, whatever the name it has.
+    std::multiset<std::string> contents;
+    for (const auto& [name, bytes] : files) contents.insert(bytes);
+    EXPECT_EQ(contents, (std::multiset<std::string>{"banco", "shm", "wal"}));
+    if (done == 3) {
+      ASSERT_NE(target, "");
+      EXPECT_EQ(platform::ReadFileText(target + "-wal", 16)->bytes, "wal");
+      EXPECT_EQ(platform::ReadFileText(target + "-shm", 16)->bytes, "shm");
+    }
+  }
+}
+
+TEST_F(Store, ADatabaseThatCannotBeMovedAsideKeepsItsCompanions) {
+  dir_.Write("perfil/anotacoes.sqlite", "banco");
+  dir_.Write("perfil/anotacoes.sqlite-wal", "wal");
+  const std::string target = MoveAside(Path(), "danificado", [&](const std::string& from, const std::string& to) {
+    return from != Path() && platform::os::RenameFile(from, to);
+  });
+  EXPECT_EQ(target, "");
+  EXPECT_EQ(FolderFiles(dir_), (std::map<std::string, std::string>{{"anotacoes.sqlite", "banco"},
+                                                                    {"anotacoes.sqlite-wal", "wal"}}));
 }
 
 TEST_F(Store, ASecondOpenerReadsButNeverWrites) {
@@ -396,6 +464,84 @@ TEST_F(Store, AnArticleGoneFromTheLawKeepsItsNotes) {
   ASSERT_EQ(gone[0].notes.size(), 1u);
   EXPECT_EQ(gone[0].notes[0].text, "Incluído pela Lei 14.994");
   EXPECT_EQ(store->NotesOf(Article("121-A")).size(), 1u);
+}
+
+// Rows whose article is not there, as a file edited by hand may hold them.
+constexpr const char* kOrphanRows =
+    "INSERT INTO mark(article_id, created) VALUES(999, 1);"
+    "INSERT INTO highlight(article_id, quote, before, after, created) VALUES(999, 'órfão', '', '', 1);"
+    "INSERT INTO note(article_id, body, folded, created, updated) VALUES(999, 'órfã', 'orfa', 1, 1);";
+
+TEST_F(Store, RowsOfAnArticleThatIsNotThereAreLeftOutOfAnEmptyStore) {
+  OpenOk().reset();
+  Exec(Path(), kOrphanRows);
+  std::unique_ptr<NotesStore> store = OpenOk();
+  EXPECT_TRUE(store->AllArticles().empty());
+  EXPECT_TRUE(store->GoneArticles(kPenal, {}).empty());
+}
+
+TEST_F(Store, RowsOfAnArticleThatIsNotThereGoToNoOtherArticle) {
+  {
+    std::unique_ptr<NotesStore> store = OpenOk();
+    ASSERT_TRUE(store->AddNote(Article("1"), "minha"));
+  }
+  Exec(Path(), kOrphanRows);
+  std::unique_ptr<NotesStore> store = OpenOk();
+  const std::vector<ArticleRecord> records = store->AllArticles();
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].article.label, "1");
+  EXPECT_FALSE(records[0].markedAt);
+  EXPECT_TRUE(records[0].highlights.empty());
+  ASSERT_EQ(records[0].notes.size(), 1u);
+  EXPECT_EQ(records[0].notes[0].text, "minha");
+}
+
+// The copy that writes changes the file while the read-only one reads everything stored: what is
+// read is the file before the change or after it, never a mix.
+TEST_F(Store, EverythingStoredIsReadAsOneStateWhileTheOtherReaderWrites) {
+  std::unique_ptr<NotesStore> writer = OpenOk();
+  const std::optional<std::int64_t> first = writer->AddNote(Article("1"), "um");
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(writer->SetMarked(Article("2"), true));
+  OpenResult reader = NotesStore::Open(Path());
+  ASSERT_EQ(reader.state, OpenState::kReadOnly);
+
+  // Once the reader has read the articles, the writer drops Art. 1 and notes Art. 2.
+  struct Between {
+    NotesStore* writer;
+    std::int64_t dropped;
+    bool written = false;
+  } between{writer.get(), *first};
+  sqlite3_trace_v2(
+      StoreAccess::Db(*reader.store), SQLITE_TRACE_STMT,
+      [](unsigned, void* context, void*, void* sql) {
+        auto& b = *static_cast<Between*>(context);
+        if (b.written || std::string_view(static_cast<const char*>(sql)).find("FROM mark") == std::string_view::npos) {
+          return 0;
+        }
+        b.written = true;
+        EXPECT_TRUE(b.writer->DeleteNote(b.dropped));
+        EXPECT_TRUE(b.writer->AddNote(Article("2"), "dois"));
+        return 0;
+      },
+      &between);
+
+  const std::vector<ArticleRecord> records = reader.store->AllArticles();
+  EXPECT_TRUE(between.written);
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].article.label, "1");
+  ASSERT_EQ(records[0].notes.size(), 1u);
+  EXPECT_EQ(records[0].notes[0].text, "um");
+  EXPECT_EQ(records[1].article.label, "2");
+  EXPECT_TRUE(records[1].markedAt);
+  EXPECT_TRUE(records[1].notes.empty());
+
+  // The next read sees the change whole.
+  const std::vector<ArticleRecord> after = reader.store->AllArticles();
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_EQ(after[0].article.label, "2");
+  ASSERT_EQ(after[0].notes.size(), 1u);
+  EXPECT_EQ(after[0].notes[0].text, "dois");
 }
 
 TEST(NotesText, FoldingAndLawKeys) {

@@ -109,8 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibrarySearch,
 
 struct ArticleCase {
   const char* base;
-  const char* typed;  // UTF-8, as a person types it in "Ir para o artigo"
-  const char* title;  // UTF-8, the topic's title in the index
+  const char* typed;          // UTF-8, as a person types it in "Ir para o artigo"
+  const char* title;          // UTF-8, the topic's title in the index
+  const char* top = nullptr;  // UTF-8, the start of the title of its top-level topic, when it matters
 };
 
 class LibraryGoTo : public LibraryTest, public ::testing::WithParamInterface<ArticleCase> {};
@@ -126,6 +127,12 @@ TEST_P(LibraryGoTo, TheArticleOpensAndBackReturns) {
   EXPECT_EQ(window->GoToArticle(QString::fromUtf8(GetParam().typed)).toStdString(), "");
   const datasets::DataSet dataSet = datasets::OpenDataSetFromFolder(test::BundledLibraryFolder(), GetParam().base);
   EXPECT_EQ(platform::Utf8From1252(datasets::TopicTitle(dataSet, window->CurrentKey())), GetParam().title);
+  if (GetParam().top != nullptr) {
+    const std::string key = window->CurrentKey();
+    EXPECT_TRUE(platform::Utf8From1252(datasets::TopicTitle(dataSet, key.substr(0, key.find('-'))))
+                    .starts_with(GetParam().top))
+        << key;
+  }
   EXPECT_FALSE(window->Texto->Text().empty());
 
   window->GoBack();
@@ -136,7 +143,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibraryGoTo,
                          testing::Values(ArticleCase{"cp", "121", "Art. 121"}, ArticleCase{"cp", "121-A", "Art. 121-A"},
                                          ArticleCase{"cc", "art. 1.368-C", "Art. 1.368-C"},
                                          ArticleCase{"cc", "1368c", "Art. 1.368-C"},
-                                         ArticleCase{"cf", "5\xC2\xBA", "Art. 5\xC2\xBA"}),
+                                         ArticleCase{"cf", "5\xC2\xBA", "Art. 5\xC2\xBA"},
+                                         ArticleCase{"cp", "359-M-A", "Art. 359-M-A"},
+                                         ArticleCase{"cp", "art. 359-m-b", "Art. 359-M-B"},
+                                         ArticleCase{"cf", "54", "Art. 54", "T\xC3\x8DTULO IV"},
+                                         ArticleCase{"cf", "ADCT 54", "Art. 54", "ATO DAS DISPOSI"},
+                                         ArticleCase{"cf", "adct art. 1\xC2\xBA", "Art. 1\xC2\xBA", "ATO DAS DISPOSI"},
+                                         ArticleCase{"clt", "1", "Art. 1\xC2\xBA", "CONSOLIDA"},
+                                         ArticleCase{"clt", "ato 1", "Art. 1\xC2\xBA", "Art. 1\xC2\xBA"}),
                          [](const testing::TestParamInfo<ArticleCase>& info) {
                            return std::string(info.param.base) + "_" + std::to_string(info.index);
                          });

@@ -89,6 +89,7 @@ class NotesRoomTest : public ::testing::Test {
     QApplication::processEvents();
     reader = std::make_unique<TformLeis>(appDir, tempDir, std::move(catalogue));
     reader->Notes().Tell = [&said](const QString& message) { said.push_back(message); };
+    reader->Notes().Clock = [this] { return clockMillis; };
     reader->show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(reader.get()));
     ASSERT_TRUE(QTest::qWaitFor([&reader] { return reader->LevelCount() > 0; }));
@@ -152,6 +153,7 @@ class NotesRoomTest : public ::testing::Test {
   std::unique_ptr<TformLeis> window;
   std::unique_ptr<TformLeis> second;  // another reader on the same database
   std::vector<QString> told;
+  std::int64_t clockMillis = 1'000'000;  // every window's clock; a test moves it
   test::TempDir secondTemp;
   std::vector<QString> toldSecond;
 };
@@ -721,9 +723,11 @@ TEST_F(NotesRoomTest, TwoReadersOnOneDatabaseTakeTurnsAndLoseNoWrite) {
     ASSERT_EQ(toldReader->size(), saidBefore + 1);  // told that nothing was kept
     EXPECT_EQ(other.labelTitulo->text(), QStringLiteral("\u2605 ") + other.TitleLine() + notes + readOnly);
 
-    // The first one quits: the other's next topic finds the notes free, and it writes.
+    // The first one quits: a few seconds on, the other's next topic finds the notes free, and it
+    // writes.
     writer->reset();
     QApplication::processEvents();
+    clockMillis += 5000;
     ASSERT_EQ(other.GoToArticle(QStringLiteral("122")), "");
     EXPECT_EQ(other.labelTitulo->text(), other.TitleLine());
     other.GoBack();
@@ -755,6 +759,42 @@ TEST_F(NotesRoomTest, TwoReadersOnOneDatabaseTakeTurnsAndLoseNoWrite) {
   }
   EXPECT_EQ(kept, written);
   EXPECT_TRUE(window->Notes().Store().IsMarked(window->Notes().CurrentArticle()));
+}
+
+// A read-only reader does not open the store again at every topic: every few seconds at most it
+// tries the lock, and opens the store only once the lock is free.
+TEST_F(NotesRoomTest, AReadOnlyReaderTriesTheLockEveryFewSecondsNotTheStoreAtEveryTopic) {
+  Open();
+  Start(second, app.Path(), secondTemp.Path(), test_data::CatalogueOf(Codes()), toldSecond);
+  ASSERT_EQ(second->Notes().OpenState(), notes::OpenState::kReadOnly);
+  second->resize(1200, second->height());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return second->width() == 1200; }));
+  const QString readOnly = QStringLiteral(" — anotações somente para leitura");
+  const int openings = second->Notes().Openings();
+
+  // While the first holds the notes, topics and the seconds passing open nothing.
+  for (const char* label : {"121", "122", "121"}) {
+    ASSERT_EQ(second->GoToArticle(QString::fromLatin1(label)), "");
+    EXPECT_TRUE(second->labelTitulo->text().endsWith(readOnly)) << label;
+  }
+  clockMillis += 5000;
+  ASSERT_EQ(second->GoToArticle(QStringLiteral("122")), "");
+  EXPECT_TRUE(second->labelTitulo->text().endsWith(readOnly));
+  EXPECT_EQ(second->Notes().Openings(), openings);
+
+  // The first quits. Topics shown in the same seconds do not look yet; the first topic after
+  // them finds the notes free and opens the store as its writer.
+  window.reset();
+  QApplication::processEvents();
+  clockMillis += 1000;
+  ASSERT_EQ(second->GoToArticle(QStringLiteral("121")), "");
+  EXPECT_TRUE(second->labelTitulo->text().endsWith(readOnly));
+  EXPECT_EQ(second->Notes().Openings(), openings);
+  clockMillis += 1000;
+  ASSERT_EQ(second->GoToArticle(QStringLiteral("122")), "");
+  EXPECT_EQ(second->labelTitulo->text(), second->TitleLine());
+  EXPECT_EQ(second->Notes().Openings(), openings + 1);
+  EXPECT_FALSE(second->Notes().Store().ReadOnly());
 }
 
 TEST_F(NotesRoomTest, TheCommandsAreInTheShortcutsList) {

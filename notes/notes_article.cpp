@@ -1,0 +1,51 @@
+#include <utility>
+
+#include "article_lookup.h"
+#include "dataset.h"
+#include "notes_store.h"
+#include "notes_text.h"
+#include "profile.h"
+
+namespace qv::notes {
+
+std::string ArticleRef::ShownLabel() const {
+  std::size_t digits = 0;
+  while (digits < label.size() && label[digits] >= '0' && label[digits] <= '9') ++digits;
+  if (digits != 1 || label[0] == '0') return "Art. " + label;
+  return "Art. " + label.substr(0, 1) + "\xC2\xBA" + label.substr(1);  // U+00BA
+}
+
+ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title) {
+  ArticleRef ref;
+  ref.code = std::move(code);
+  ref.label = datasets::NormalizeTitleArticle(To1252Lossy(title));
+  ref.title = std::string(title);
+  return ref;
+}
+
+ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title) {
+  ArticleRef ref;
+  ref.code = std::move(code);
+  ref.label = datasets::NormalizeTypedArticle(To1252Lossy(typed));
+  ref.title = std::move(title);
+  return ref;
+}
+
+std::unordered_set<std::string> LabelsOfIndex(const platform::IniFile& index) {
+  std::unordered_set<std::string> labels;
+  for (const platform::IniFile::Entry& entry : index.Entries("indice").entries) {
+    if (entry.shadowed || entry.value.empty() || !datasets::IsTopicKey(entry.key)) continue;
+    std::string label = datasets::NormalizeTitleArticle(entry.value);
+    if (!label.empty()) labels.insert(std::move(label));
+  }
+  return labels;
+}
+
+std::vector<Placement> PlaceHighlights(std::string_view text, const std::vector<Highlight>& highlights) {
+  std::vector<StoredAnchor> anchors;
+  anchors.reserve(highlights.size());
+  for (const Highlight& highlight : highlights) anchors.push_back(StoredAnchor{highlight.id, &highlight.anchor});
+  return PlaceAnchors(text, anchors);
+}
+
+}  // namespace qv::notes
