@@ -46,6 +46,8 @@ class EscapeWatch : public QObject {
 
 }  // namespace
 
+QString UnsearchedLine(const QString& codeName) { return QStringLiteral("Não foi possível procurar em ") + codeName; }
+
 QString CodeHeading(const QString& codeName, int count) {
   return codeName + QStringLiteral(" — ") + QString::number(count) +
          (count == 1 ? QStringLiteral(" tópico") : QStringLiteral(" tópicos"));
@@ -92,9 +94,16 @@ void AllCodesSearch::Find() {
   window_.setEnabled(true);
 
   const QStringList extra = Extras != nullptr && !found.cancelled ? Extras->Find(typed_) : QStringList();
+  // A code that could not be searched is named: its silence would read as "not there".
+  QStringList unsearched;
+  for (const int code : found.unreadable) unsearched.append(UnsearchedLine(window_.comboCodigos->itemText(code)));
   if (found.cancelled || (found.codes.empty() && extra.isEmpty())) {
     session_.SetSearchMode(false);
-    if (!found.cancelled) vcl::ErrorBox(&window_, QStringLiteral("Palavra não encontrada"));
+    if (!found.cancelled) {
+      QStringList message{QStringLiteral("Palavra não encontrada")};
+      message.append(unsearched);
+      vcl::ErrorBox(&window_, message.join(QLatin1Char('\n')));
+    }
     window_.comboCodigosChange(window_.comboCodigos);
     return;
   }
@@ -109,6 +118,10 @@ void AllCodesSearch::Find() {
       rows_.push_back({hits.code, entry.key});
     }
   }
+  for (std::size_t i = 0; i < found.unreadable.size(); ++i) {
+    items.append(unsearched[static_cast<qsizetype>(i)]);
+    rows_.push_back({found.unreadable[i], {}, true});
+  }
   if (Extras != nullptr) Extras->Listed(static_cast<int>(items.size()));
   items.append(extra);
   vcl::ComboBox* list = selector_.ResultsList();
@@ -121,17 +134,19 @@ void AllCodesSearch::Find() {
   list->setUpdatesEnabled(true);
   active_ = true;
   selector_.ShowResultsList();
-  if (!rows_.empty()) {
+  if (!rows_.empty() && !rows_.front().unsearched) {
     Choose(1);
     return;
   }
   // Only notes found: their heading stands chosen, the topic shown stays.
   const QSignalBlocker block(list);
-  list->setCurrentIndex(0);
+  list->setCurrentIndex(static_cast<int>(rows_.size()));
 }
 
 void AllCodesSearch::Choose(int index) {
   if (!active_ || index < 0 || index >= static_cast<int>(rows_.size())) return;
+  // The line of a code not searched leads nowhere: the topic shown stays.
+  if (rows_[index].unsearched) return;
   if (rows_[index].key.empty() && index + 1 < static_cast<int>(rows_.size())) ++index;
   vcl::ComboBox* list = selector_.ResultsList();
   if (list->currentIndex() != index) {

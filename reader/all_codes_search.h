@@ -21,10 +21,12 @@ class AllCodesSearch {
  public:
   AllCodesSearch(TformLeis& window, ReadingSession& session, TopicSelector& selector, TopicView& view);
 
-  // One line of list 1: a heading (empty key) or a found topic of `code`.
+  // One line of list 1: a heading (empty key), a found topic of `code`, or the line that says
+  // `code` could not be searched (its search text unreadable).
   struct Row {
     int code = 0;
     std::string key;
+    bool unsearched = false;
   };
 
   // Searches every code for the find dialog's word.
@@ -58,5 +60,7 @@ class AllCodesSearch {
 
 // The heading of a code's group in the results ("Código Penal — 12 tópicos").
 QString CodeHeading(const QString& codeName, int count);
+// The line of a code whose search text could not be read ("Não foi possível procurar em …").
+QString UnsearchedLine(const QString& codeName);
 
 }  // namespace qv::reader

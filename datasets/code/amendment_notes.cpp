@@ -24,9 +24,19 @@ constexpr std::array<std::string_view, 6> kNoteOpenings = {
     "ncia",
     "(Regulamento",
 };
-constexpr std::string_view kBare =
+// The site's short notes, bare: they follow a note, or stand alone on a line of notes. The
+// longer of two that begin alike comes first.
+constexpr std::array<std::string_view, 6> kShortNotes = {
     "Vig\xEA"
-    "ncia";
+    "ncia encerrada",
+    "Vig\xEA"
+    "ncia",
+    "Produ\xE7\xE3o de efeitos",
+    "Produ\xE7\xE3o de efeito",
+    "Mensagem de veto",
+    "Regulamento",
+};
+constexpr std::string_view kRevocation = "(Revogad";
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\xA0'; }
 
@@ -50,14 +60,26 @@ std::size_t BlanksBefore(std::string_view line, std::size_t at) {
   return at;
 }
 
+// The length of the short note at the start of `rest`, a whole word or words; 0 when none.
+std::size_t ShortNoteAt(std::string_view rest) {
+  for (const std::string_view note : kShortNotes) {
+    if (rest.starts_with(note) && (rest.size() == note.size() || !IsWordByte(rest[note.size()]))) return note.size();
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::vector<Range> AmendmentNoteRanges(std::string_view line) {
   std::vector<Range> notes;
   std::size_t i = 0;
-  // A bare "Vigência" counts only after a note or alone on its line, never inside a sentence
-  // ("Da Vigência").
-  bool afterNote = true;
+  // A short note counts after a note (a revocation too) or where the line holds notes alone,
+  // never inside a sentence ("Da Vigência") nor opening one ("Vigência da Legislação"): those
+  // at the line's start are taken back when something else follows.
+  bool afterNote = false;
+  bool leading = true;
+  bool onlyNotes = true;
+  std::size_t leadingNotes = 0;
   while (i < line.size()) {
     if (IsBlank(line[i])) {
       ++i;
@@ -69,6 +91,7 @@ std::vector<Range> AmendmentNoteRanges(std::string_view line) {
       const bool note = close != std::string_view::npos &&
                         std::any_of(kNoteOpenings.begin(), kNoteOpenings.end(),
                                     [rest](std::string_view opening) { return rest.starts_with(opening); });
+      leading = false;
       if (note) {
         const std::size_t start = BlanksBefore(line, i);
         notes.push_back({static_cast<int>(start), static_cast<int>(close + 1 - start)});
@@ -76,21 +99,26 @@ std::vector<Range> AmendmentNoteRanges(std::string_view line) {
         i = close + 1;
         continue;
       }
+      onlyNotes = false;
       if (close == std::string_view::npos) break;  // an unclosed parenthesis holds the rest
-      afterNote = false;
+      afterNote = rest.starts_with(kRevocation);
       i = close + 1;
       continue;
     }
-    if (afterNote && line.substr(i).starts_with(kBare) &&
-        (i + kBare.size() == line.size() || !IsWordByte(line[i + kBare.size()]))) {
+    if (const std::size_t length = afterNote || leading ? ShortNoteAt(line.substr(i)) : 0; length != 0) {
       const std::size_t start = BlanksBefore(line, i);
-      notes.push_back({static_cast<int>(start), static_cast<int>(i + kBare.size() - start)});
-      i += kBare.size();
+      notes.push_back({static_cast<int>(start), static_cast<int>(i + length - start)});
+      if (leading) ++leadingNotes;
+      afterNote = true;
+      i += length;
       continue;
     }
     afterNote = false;
+    leading = false;
+    onlyNotes = false;
     ++i;
   }
+  if (!onlyNotes) notes.erase(notes.begin(), notes.begin() + static_cast<std::ptrdiff_t>(leadingNotes));
   return notes;
 }
 

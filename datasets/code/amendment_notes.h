@@ -1,8 +1,10 @@
 #pragma once
 
 // The amendment notes of a law's text: "(Redação dada pela Lei nº …)", "(Incluído pela …)",
-// "(Vide …)", "(Vigência)", a bare "Vigência" after a note, "(Regulamento)". A revocation note
-// ("(Revogado …)") says what a device is and is not one of them.
+// "(Vide …)", "(Vigência)", "(Regulamento)", and the site's short notes bare ("Vigência",
+// "Vigência encerrada", "Regulamento", "Produção de efeitos", "Mensagem de veto") after a note
+// or on a line of notes alone. A revocation note ("(Revogado …)") says what a device is and is
+// not one of them; a short note after it is.
 
 #include <string_view>
 #include <vector>

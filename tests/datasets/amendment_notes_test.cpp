@@ -49,6 +49,19 @@ const std::vector<NoteCase> kNoteCases = {
     {"heading keeps its vigencia", "Da Vigência", "Da Vigência"},
     {"vigencia in a sentence stays", "a vigência da lei", "a vigência da lei"},
     {"a line of its own", "(Vigência)", ""},
+    {"bare vigencia alone", "Vigência", ""},
+    {"bare vigencia alone after a blank", " Vigência", ""},
+    {"vigencia encerrada alone", "Vigência encerrada", ""},
+    {"short notes alone", "Regulamento Vigência", ""},
+    {"short notes before a note", "Regulamento (Vide Decreto nº 11.034, de 2022)", ""},
+    {"vigencia encerrada after a note", "Art. 12 - texto. (Redação dada pela Lei nº 1) Vigência encerrada",
+     "Art. 12 - texto."},
+    {"vigencia after a revocation", "(Revogado pela Lei nº 12.010, de 2009) Vigência",
+     "(Revogado pela Lei nº 12.010, de 2009)"},
+    {"vigencia opening a heading stays", "Vigência da Legislação Tributária", "Vigência da Legislação Tributária"},
+    {"vigencia opening a sentence with a note", "Vigência desta Lei (Incluído pela Lei nº 1)", "Vigência desta Lei"},
+    {"vigencia encerrada inside a line stays", "A Vigência encerrada", "A Vigência encerrada"},
+    {"regulamento in a sentence stays", "Regulamento do imposto", "Regulamento do imposto"},
     {"unclosed stays", "texto (Redação dada pela Lei nº 1", "texto (Redação dada pela Lei nº 1"},
     {"empty", "", ""},
 };
@@ -70,7 +83,8 @@ TEST(HideAmendmentNotes, DropsNotesAndTheParagraphsTheyLeaveBlankAndCountsTheWor
   text.LoadFromString(
       kHeader +
       To1252("Art. 121. Matar algu\\'e9m: {\\b Pena} - reclus\\'e3o. (Reda\\'e7\\'e3o dada pela Lei n\\'ba 1, "
-             "de 2015)\\par\n(Vig\\'eancia)\\par\nfeminic\\'eddio (Inclu\\'eddo pela Lei do feminic\\'eddio)"
+             "de 2015)\\par\n(Vig\\'eancia)\\par\nVig\\'eancia encerrada\\par\nfeminic\\'eddio (Inclu\\'eddo pela Lei "
+             "do feminic\\'eddio)"
              "\\par\nIII - (Revogado)}"));
   const int hidden = HideAmendmentNotes(text, To1252("FEMINICÍDIO"));
   EXPECT_EQ(hidden, 1);

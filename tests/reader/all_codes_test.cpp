@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,66 @@ TEST_F(AllCodesTest, HitsOnlyInHiddenNotesAreToldInTheTitleLine) {
   window->SetNotesHidden(false, true);
   EXPECT_EQ(window->HitPositions().size(), all);
   EXPECT_FALSE(window->TitleLine().contains(QStringLiteral("notas ocultas")));
+}
+
+// Three small codes, the second without its search text: the search over every code says it
+// could not look there, among the results or with the word not found.
+class UnsearchedCodeTest : public test::ReaderFixture {
+ protected:
+  void SetUp() override {
+    ReaderFixture::SetUp();
+    const std::vector<test_data::Code> codes = {
+        {"Lei A", "a", "1=Art. 1\r\n", "[1\r\n\\pard matar\\par\r\n", "[1\r\nmatar\r\n"},
+        {"Lei B", "b", "1=Art. 1\r\n", "[1\r\n\\pard matar\\par\r\n", ""},
+        {"Lei C", "c", "1=Art. 1\r\n2=Art. 2\r\n", "[1\r\n\\pard nada\\par\r\n[2\r\n\\pard matar\\par\r\n",
+         "[1\r\nnada\r\n[2\r\nmatar\r\n"},
+    };
+    test_data::WriteCodes(app, codes);
+    std::remove((app.Path() + "dados/b.prc").c_str());
+    ShowReader(std::make_unique<TformLeis>(app.Path(), temp.Path(), test_data::CatalogueOf(codes)));
+  }
+  void SearchEveryCode(const QString& word) {
+    Key(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(window->FindDialog->isVisible());
+    window->FindDialog->SetFindText(word);
+    window->FindDialog->FindButton()->click();
+  }
+  QStringList Rows() const {
+    QStringList rows;
+    for (int i = 0; i < window->TopicCombos()[0]->count(); ++i) rows.append(window->TopicCombos()[0]->itemText(i));
+    return rows;
+  }
+
+  test::TempDir app;
+};
+
+TEST_F(UnsearchedCodeTest, TheResultsNameTheCodeThatCouldNotBeSearched) {
+  test::MessageBoxCatcher boxes;
+  SearchEveryCode(QStringLiteral("matar"));
+  EXPECT_TRUE(boxes.Seen().empty());
+  ASSERT_TRUE(window->AllCodes().Active());
+  EXPECT_EQ(Rows(), (QStringList{CodeHeading(QStringLiteral("Lei A"), 1), QStringLiteral("    Art. 1"),
+                                 CodeHeading(QStringLiteral("Lei C"), 1), QStringLiteral("    Art. 2"),
+                                 QStringLiteral("Não foi possível procurar em Lei B")}));
+  EXPECT_EQ(window->CurrentCode(), 0);
+  EXPECT_EQ(window->CurrentKey(), "1");
+
+  // Its line leads nowhere: the topic shown stays.
+  test_data::Choose(window->TopicCombos()[0], 2);
+  EXPECT_EQ(window->CurrentCode(), 2);
+  test_data::Choose(window->TopicCombos()[0], 4);
+  EXPECT_EQ(window->CurrentCode(), 2);
+  EXPECT_EQ(window->CurrentKey(), "2");
+  EXPECT_TRUE(window->AllCodes().Active());
+}
+
+TEST_F(UnsearchedCodeTest, AWordFoundNowhereElseSaysSoAndNamesTheCode) {
+  test::MessageBoxCatcher boxes;
+  SearchEveryCode(QStringLiteral("xqzwvkj"));
+  ASSERT_EQ(boxes.Seen().size(), 1U);
+  EXPECT_EQ(boxes.Seen()[0].text, QStringLiteral("Palavra não encontrada\nNão foi possível procurar em Lei B"));
+  EXPECT_FALSE(window->AllCodes().Active());
+  EXPECT_FALSE(window->SearchMode());
 }
 
 }  // namespace

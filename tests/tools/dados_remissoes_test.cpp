@@ -135,7 +135,15 @@ TEST_F(RemissoesTest, SearchOfEveryCodeIsTheUnionOfEach) {
   std::remove((Folder() + "/cpp.prc").c_str());
   const qv::test::ProgramRun run = RunQuorvelaDados({"procura", Folder(), "--todos", "pena"});
   EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "quorvela-dados procura: erro na leitura do texto de procura cpp.prc\n");
+  std::string others;
+  for (const char* base : {"cp", "eca"}) {
+    for (const std::string& line : Lines(RunQuorvelaDados({"procura", Folder(), base, "pena"}).out)) {
+      others += std::string(base) + "\t" + line.substr(line.find('\t') + 1) + "\n";
+    }
+  }
   EXPECT_NE(run.out.find("cp\t"), std::string::npos);
+  EXPECT_EQ(run.out, others);
 }
 
 TEST(RemissoesLibraryTest, SearchOfEveryBundledCodeIsTheUnionOfEach) {
