@@ -162,7 +162,10 @@ OpenResult NotesStore::Open(const std::string& path) {
   return result;
 }
 
-bool NotesStore::HeldByAnother(const std::string& path) { return !LockHolder(path + ".lock").lock.Held(); }
+bool NotesStore::HeldByAnother(const std::string& path) {
+  // A lock file that cannot even be made (its folder gone) is held by no one.
+  return !LockHolder(path + ".lock").lock.Held() && platform::os::EntryExists(path + ".lock");
+}
 
 NotesStore::~NotesStore() { Close(db_); }
 

@@ -75,8 +75,8 @@ class MarkedArticlesWindow : public QDialog {
 
 // The person's own layer on the codes: marked articles, notes and export, on one store opened
 // at start-up. The title line shows the article's marks, and says when the store is read-only;
-// a read-only store becomes the writer at the next topic or write once the reader that held it
-// is gone.
+// a read-only store becomes the writer at the next write, or at a topic a few seconds after the
+// reader that held it is gone.
 class NotesRoom {
  public:
   NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands& commands, const std::string& databasePath);

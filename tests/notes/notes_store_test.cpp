@@ -289,6 +289,19 @@ TEST_F(Store, ASecondOpenerReadsButNeverWrites) {
   EXPECT_EQ(Query(Path(), "PRAGMA integrity_check"), "ok");
 }
 
+TEST_F(Store, TheLockTellsWhetherAnotherOpeningWritesAndIsLetGo) {
+  EXPECT_FALSE(NotesStore::HeldByAnother(Path())) << "nothing opened yet";
+  std::unique_ptr<NotesStore> writer = OpenOk();
+  EXPECT_TRUE(NotesStore::HeldByAnother(Path()));
+  OpenResult reader = NotesStore::Open(Path());
+  ASSERT_EQ(reader.state, OpenState::kReadOnly);
+  EXPECT_TRUE(NotesStore::HeldByAnother(Path()));
+  writer.reset();
+  EXPECT_FALSE(NotesStore::HeldByAnother(Path()));
+  // Trying the lock keeps nothing: the next opener writes.
+  EXPECT_FALSE(NotesStore::Open(Path()).store->ReadOnly());
+}
+
 #ifndef _WIN32
 TEST_F(Store, TwoReadersTakingTurnsLoseNoWrite) {
   // Two processes open, write and close the database over and over; whichever is second waits
