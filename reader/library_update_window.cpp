@@ -87,6 +87,8 @@ std::vector<QString> ReportLines(const QString& shortName, const datasets::CodeU
   switch (update.outcome) {
     case datasets::UpdateOutcome::kKept:
       return {shortName + dash + QStringLiteral("mantido: ") + FromUtf8(update.reason)};
+    case datasets::UpdateOutcome::kPending:
+      return {shortName + dash + QStringLiteral("interrompida: ") + FromUtf8(update.reason)};
     case datasets::UpdateOutcome::kUnchanged:
       return {shortName + dash + QStringLiteral("sem mudanças")};
     case datasets::UpdateOutcome::kUpdated:
@@ -288,7 +290,9 @@ void LibraryUpdate::StartUpdate() {
     QMetaObject::invokeMethod(
         target,
         [this, update] {
-          if (update.outcome != datasets::UpdateOutcome::kKept) changed_ = true;
+          // Each code is read anew as soon as its own update is in place.
+          if (update.outcome == datasets::UpdateOutcome::kUpdated) Reload(folder_);
+          if (update.outcome == datasets::UpdateOutcome::kUnchanged) changed_ = true;
           std::vector<std::string> labels;
           std::vector<std::string> parts;
           for (const datasets::ArticleChange& change : update.changes) {
@@ -337,6 +341,9 @@ void LibraryUpdate::UpdateDone(const datasets::UpdateRun& run) {
   QString summary;
   if (!run.error.empty()) {
     summary = QStringLiteral("A biblioteca não foi atualizada: ") + FromUtf8(run.error) + QStringLiteral(".");
+  } else if (run.interrupted) {
+    summary = QStringLiteral("Atualização interrompida: um código não pôde ser posto no lugar; a troca será "
+                             "concluída na próxima atualização ou ao abrir o programa.");
   } else if (run.cancelled) {
     summary = QStringLiteral("Atualização cancelada; os códigos não alcançados ficaram como estavam.");
   } else if (run.AnyKept()) {

@@ -23,6 +23,7 @@
 #include "design.h"
 #include "ir_para.h"
 #include "note_hiding.h"
+#include "library_update.h"
 #include "library_update_window.h"
 #include "reading_commands.h"
 #include "reference_links.h"
@@ -86,6 +87,13 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   allCodes_ = std::make_unique<AllCodesSearch>(*this, session_, *selector_, *view_);
   commands_ = std::make_unique<ReadingCommands>(*this, session_, *selector_, *view_);
   commands_->ShowAllCodesPlace = [this](const TopicPlace& place) { allCodes_->ShowPlace(place); };
+  search_->ReopenCode = [this] {
+    const ReadingSession::RecordingPause pause(session_);
+    const int code = session_.CurrentCode();
+    const std::string key = session_.CurrentKey();
+    comboCodigosChange(comboCodigos);
+    if (!key.empty()) commands_->OpenTreeTopic(code, key);
+  };
   export_ = std::make_unique<TopicExport>(*this, session_, *view_);
   place_ = std::make_unique<RememberedPlace>(*this, session_, *commands_, *view_);
 #ifdef QV_HAS_NOTES
@@ -195,6 +203,8 @@ void TformLeis::FormCreate(QObject*) {
   }
 
   session_.SetFolders(programDir, programDataDir);
+  // An update cut short is finished before anything of the folder is read.
+  datasets::RecoverFolder(session_.DataDir());
   comboCodigos->clear();
   const std::vector<datasets::CodeEntry> entries = loadCatalogue(session_.DataDir());
   const int count = session_.SetCodes(entries);

@@ -93,8 +93,9 @@ std::optional<int> ReadingSession::CodeToRestore(const std::string& code, const 
   for (int i = 0; i < codeCount_; ++i) {
     if (codeFiles_[i] != code) continue;
     if (i == currentCode_ && key == currentKey_) return std::nullopt;
-    const datasets::DataSet index{
-        std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(dataDir_, codeFiles_[i], ".idx")), {}, {}};
+    datasets::DataSet index;
+    index.indexIni =
+        std::make_unique<platform::IniFile>(datasets::CodeFilePathInFolder(dataDir_, codeFiles_[i], ".idx"));
     if (datasets::IsTopicKey(key) && !datasets::TopicTitle(index, key).empty()) return i;
     return std::nullopt;
   }

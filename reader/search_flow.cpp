@@ -51,6 +51,9 @@ std::string SearchFlow::Word() const {
 }
 
 void SearchFlow::Find() {
+  // An update may replace the code again between the look and the read; a few tries, then the
+  // search reads what the last one left.
+  for (int tries = 0; tries < 3 && ReopenCode && datasets::Outdated(session_.Data()); ++tries) ReopenCode();
   session_.SetSearchMode(true);
   window_.buttonProcurar->setText(kCaptionExibir);
   window_.SetTitleLine(window_.comboCodigos->currentText() + QStringLiteral(" - Procura por: \"") +
@@ -59,7 +62,13 @@ void SearchFlow::Find() {
 
   const QStringList extra = Extras != nullptr ? Extras->Find(window_.FindDialog->FindText()) : QStringList();
   Scan scan = Run(Word());
-  if (scan.search.end == datasets::CodeSearchEnd::kUnreadable) {
+  for (int tries = 0; tries < 3 && ReopenCode && scan.search.end == datasets::CodeSearchEnd::kReplaced; ++tries) {
+    ReopenCode();
+    session_.SetSearchMode(true);
+    scan = Run(Word());
+  }
+  if (scan.search.end == datasets::CodeSearchEnd::kUnreadable ||
+      scan.search.end == datasets::CodeSearchEnd::kReplaced) {
     EndFailed(QStringLiteral("Erro na leitura do texto de procura."));
     return;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <string>
 
 #include "reading_session.h"
@@ -35,6 +36,9 @@ class SearchFlow {
 
   // Hits from outside the code, listed after its topics; none when null.
   SearchExtras* Extras = nullptr;
+  // Opens the code on screen again, at the same topic: its files were replaced by an update
+  // since it was opened, and its new search text is never read against the old index.
+  std::function<void()> ReopenCode;
 
  private:
   struct Scan;
