@@ -294,6 +294,14 @@ void TformLeis::SetNotesHidden(bool on, bool reshow) {
   if (reshow) ShowTopicAgain();
 }
 
+void TformLeis::SetLinesLimited(bool on) {
+  if (readingActions.largura != nullptr && readingActions.largura->isChecked() != on) {
+    const QSignalBlocker block(readingActions.largura);
+    readingActions.largura->setChecked(on);
+  }
+  view_->SetMeasure(view_->Measure(), on);
+}
+
 int TformLeis::HiddenNoteHits() const { return noteHiding_->HiddenHits(); }
 
 void TformLeis::ShowTopicAgain() {
@@ -478,6 +486,10 @@ void TformLeis::CreateReadingActions() {
       action(QStringLiteral("Ocultar notas de a&lteração"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [] {});
   readingActions.notas->setCheckable(true);
   connect(readingActions.notas, &QAction::toggled, this, [this](bool on) { SetNotesHidden(on, true); });
+  readingActions.largura = action(QStringLiteral("Limitar a largura das lin&has"), {}, [] {});
+  readingActions.largura->setCheckable(true);
+  readingActions.largura->setChecked(view_->LimitsLines());
+  connect(readingActions.largura, &QAction::toggled, this, [this](bool on) { SetLinesLimited(on); });
   readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
 #ifdef QV_HAS_NOTES
   readingActions.marcar =
@@ -528,6 +540,7 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
   menu->addAction(readingActions.reduzir);
   menu->addAction(readingActions.normal);
   menu->addAction(readingActions.notas);
+  menu->addAction(readingActions.largura);
   menu->addSeparator();
   menu->addAction(readingActions.imprimir);
   menu->addAction(readingActions.pdf);
