@@ -95,6 +95,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   search_->Extras = allCodes_->Extras = notesSearch_.get();
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
+  links_->ShownTopic = [this] { return view_->Key(); };
   update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
   update_->OnLibraryChanged = [this](const std::string& folder, const std::vector<datasets::CodeEntry>& codes) {
     links_->SetLibrary(folder, codes);
