@@ -103,6 +103,7 @@ TformLeis::TformLeis(std::string appDir, std::string tempDir, CatalogueLoader lo
   search_->Extras = allCodes_->Extras = notesSearch_.get();
 #endif
   links_ = std::make_unique<ReferenceLinks>(session_, *commands_, Texto);
+  links_->ShownTopic = [this] { return view_->Key(); };
   update_ = std::make_unique<LibraryUpdate>(*this, session_, *commands_, this->loadCatalogue);
   update_->OnLibraryChanged = [this](const std::string& folder, const std::vector<datasets::CodeEntry>& codes) {
     links_->SetLibrary(folder, codes);
@@ -304,6 +305,14 @@ void TformLeis::SetNotesHidden(bool on, bool reshow) {
   if (reshow) ShowTopicAgain();
 }
 
+void TformLeis::SetLinesLimited(bool on) {
+  if (readingActions.largura != nullptr && readingActions.largura->isChecked() != on) {
+    const QSignalBlocker block(readingActions.largura);
+    readingActions.largura->setChecked(on);
+  }
+  view_->SetMeasure(view_->Measure(), on);
+}
+
 int TformLeis::HiddenNoteHits() const { return noteHiding_->HiddenHits(); }
 
 void TformLeis::ShowTopicAgain() {
@@ -488,6 +497,10 @@ void TformLeis::CreateReadingActions() {
       action(QStringLiteral("Ocultar notas de a&lteração"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L)}, [] {});
   readingActions.notas->setCheckable(true);
   connect(readingActions.notas, &QAction::toggled, this, [this](bool on) { SetNotesHidden(on, true); });
+  readingActions.largura = action(QStringLiteral("Limitar a largura das lin&has"), {}, [] {});
+  readingActions.largura->setCheckable(true);
+  readingActions.largura->setChecked(view_->LimitsLines());
+  connect(readingActions.largura, &QAction::toggled, this, [this](bool on) { SetLinesLimited(on); });
   readingActions.atalhos = action(QStringLiteral("A&talhos"), {QKeySequence(Qt::Key_F1)}, [this] { ShowShortcuts(); });
 #ifdef QV_HAS_NOTES
   readingActions.marcar =
@@ -538,6 +551,7 @@ void TformLeis::ShowTextMenu(const QPoint& at) {
   menu->addAction(readingActions.reduzir);
   menu->addAction(readingActions.normal);
   menu->addAction(readingActions.notas);
+  menu->addAction(readingActions.largura);
   menu->addSeparator();
   menu->addAction(readingActions.imprimir);
   menu->addAction(readingActions.pdf);

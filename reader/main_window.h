@@ -126,6 +126,8 @@ class TformLeis : public vcl::Form {
   // "Ocultar notas de alteração"; with `reshow` the topic shown follows at once.
   void SetNotesHidden(bool on, bool reshow);
   bool NotesHidden() const { return session_.HideNotes(); }
+  // The lines held to the reading measure or running the view's width; the menu's check follows.
+  void SetLinesLimited(bool on);
   // The places of the search's word in the notes hidden from the topic shown.
   int HiddenNoteHits() const;
   // Shows the current topic again, as it stands in the lists or the results.

@@ -18,6 +18,8 @@ const QString kCode = QStringLiteral("leitura/codigo");
 const QString kKey = QStringLiteral("leitura/topico");
 const QString kZoom = QStringLiteral("leitura/zoom");
 const QString kHideNotes = QStringLiteral("leitura/ocultarNotas");
+const QString kMeasure = QStringLiteral("leitura/medida");
+const QString kLimitLines = QStringLiteral("leitura/limitarLinhas");
 const QString kPosition = QStringLiteral("janela/posicao");
 const QString kSize = QStringLiteral("janela/tamanho");
 const QString kMaximized = QStringLiteral("janela/maximizada");
@@ -36,6 +38,8 @@ std::optional<std::pair<int, int>> IntPair(const QSettings& settings, const QStr
 }  // namespace
 
 int ClampZoom(int percent) { return std::clamp(percent, vcl::TRichEdit::kMinZoom, vcl::TRichEdit::kMaxZoom); }
+
+int ClampMeasure(int characters) { return std::clamp(characters, kMinMeasure, kMaxMeasure); }
 
 int ZoomStep(int percent, int direction) {
   percent = ClampZoom(percent);
@@ -56,6 +60,10 @@ ReadingPlace LoadReadingPlace(const QSettings& settings) {
   const int zoom = settings.value(kZoom, 100).toInt(&zoomOk);
   place.zoom = zoomOk ? ClampZoom(zoom) : 100;
   place.hideNotes = settings.value(kHideNotes, false).toBool();
+  bool measureOk = false;
+  const int measure = settings.value(kMeasure, kDefaultMeasure).toInt(&measureOk);
+  place.measure = measureOk ? ClampMeasure(measure) : kDefaultMeasure;
+  place.limitLines = settings.value(kLimitLines, true).toBool();
   if (const auto position = IntPair(settings, kPosition)) place.position = QPoint(position->first, position->second);
   if (const auto size = IntPair(settings, kSize); size && size->first > 0 && size->second > 0) {
     place.size = QSize(size->first, size->second);
@@ -69,6 +77,8 @@ void SaveReadingPlace(QSettings& settings, const ReadingPlace& place) {
   settings.setValue(kKey, place.key);
   settings.setValue(kZoom, place.zoom);
   settings.setValue(kHideNotes, place.hideNotes);
+  settings.setValue(kMeasure, place.measure);
+  settings.setValue(kLimitLines, place.limitLines);
   if (place.position) {
     settings.setValue(kPosition,
                       QStringList{QString::number(place.position->x()), QString::number(place.position->y())});

@@ -24,6 +24,9 @@ namespace {
 
 QString FromAnsi(std::string_view text1252) { return QString::fromStdString(platform::Utf8From1252(text1252)); }
 
+// Topics whose links are kept; past it the store starts again (a reading rarely comes near).
+constexpr std::size_t kMaxTopicsKept = 512;
+
 }  // namespace
 
 ReferenceLinks::ReferenceLinks(ReadingSession& session, ReadingCommands& commands, vcl::TRichEdit* view)
@@ -39,26 +42,35 @@ ReferenceLinks::~ReferenceLinks() = default;
 void ReferenceLinks::SetLibrary(const std::string& dataFolder, const std::vector<datasets::CodeEntry>& codes) {
   folder_ = dataFolder;
   resolver_ = std::make_unique<datasets::ReferenceResolver>(dataFolder, codes);
-  foundCode_ = -1;
-  foundText_.clear();
+  found_.clear();
+  shown_ = {};
 }
 
 void ReferenceLinks::Rendered() {
-  std::string text = view_->Text();
-  const int code = session_.CurrentCode();
-  if (code != foundCode_ || text != foundText_) {
-    foundCode_ = code;
-    foundText_ = std::move(text);
-    Find(foundText_);
+  TopicId topic{session_.CurrentCode(), ShownTopic ? ShownTopic() : std::string(), session_.HideNotes()};
+  // The same topic rendered again (a zoom, a search's hits) only lays its links again.
+  if (topic.key.empty() || topic != shown_) {
+    hovered_ = -1;
+    SetHand(false);
+    if (topic.key.empty()) {
+      links_ = Find(view_->Text());
+    } else {
+      auto known = found_.find(topic);
+      if (known == found_.end()) {
+        if (found_.size() >= kMaxTopicsKept) found_.clear();
+        known = found_.emplace(topic, Find(view_->Text())).first;
+      }
+      links_ = known->second;
+    }
+    shown_ = std::move(topic);
   }
   Mark();
 }
 
-void ReferenceLinks::Find(const std::string& text) {
-  links_.clear();
-  hovered_ = -1;
-  SetHand(false);
-  if (!resolver_ || text.empty()) return;
+std::vector<ReferenceLinks::Link> ReferenceLinks::Find(const std::string& text) {
+  std::vector<Link> links;
+  if (!resolver_ || text.empty()) return links;
+  ++searches_;
   const int current = resolver_->CodeIndex(session_.CodeFiles()[static_cast<std::size_t>(session_.CurrentCode())]);
   const std::vector<datasets::Reference> references = datasets::FindReferences(text);
   std::vector<int> offsets;
@@ -75,15 +87,16 @@ void ReferenceLinks::Find(const std::string& text) {
       link.key = target.key.empty() ? std::string("1") : target.key;
     }
     link.target = std::move(target);
-    links_.push_back(std::move(link));
+    links.push_back(std::move(link));
     offsets.push_back(static_cast<int>(reference.begin));
     offsets.push_back(static_cast<int>(reference.end));
   }
   const std::vector<int> positions = vcl::TRichEdit::ViewPositions(text, offsets);
-  for (std::size_t i = 0; i < links_.size(); ++i) {
-    links_[i].begin = positions[2 * i];
-    links_[i].end = positions[2 * i + 1];
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    links[i].begin = positions[2 * i];
+    links[i].end = positions[2 * i + 1];
   }
+  return links;
 }
 
 void ReferenceLinks::Mark() {

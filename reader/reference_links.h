@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <compare>
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +26,8 @@ namespace qv::reader {
 
 class ReadingCommands;
 
-// The references of the topic shown, as links. They are found in the view's text each time the
-// view renders a new text, and laid over the rendered document (an underline, the colour left
+// The references of the topic shown, as links. They are found in the view's text the first time
+// a topic is shown and kept for it, and laid over the rendered document (an underline, the colour left
 // as it is, so a search's green hits stay in sight), again after a zoom; the engine's document,
 // the staging file and the data are not touched. A click on a link opens its target as Ctrl+G
 // would, as one step of the history; hovering shows the pointer hand and where it leads. A
@@ -57,8 +60,15 @@ class ReferenceLinks : public QObject {
   // of the old files is dropped and the text shown is read anew.
   void SetLibrary(const std::string& dataFolder, const std::vector<datasets::CodeEntry>& codes);
 
+  // The topic the view is rendering (its key; empty when it shows no topic). The references of
+  // a topic are found once and kept, with the amendment notes shown and hidden apart: a zoom, a
+  // search's hits, a highlight or a step of the history shows the same text again.
+  std::function<std::string()> ShownTopic;
+
   // The references of the text shown, in text order.
   const std::vector<Link>& Links() const { return links_; }
+  // How many texts the references were looked for in so far.
+  int Searches() const { return searches_; }
   // The reference under a point of the view's viewport; nullptr when there is none.
   const Link* LinkAt(const QPoint& viewportPoint) const;
   QString ToolTip(const Link& link) const;
@@ -75,7 +85,7 @@ class ReferenceLinks : public QObject {
 
  private:
   void Rendered();
-  void Find(const std::string& text);
+  std::vector<Link> Find(const std::string& text);
   void Mark();
   void SetHand(bool hand);
   bool KeyPressed(const QKeyEvent& key);
@@ -85,11 +95,17 @@ class ReferenceLinks : public QObject {
   vcl::TRichEdit* view_;
   std::string folder_;
   std::unique_ptr<datasets::ReferenceResolver> resolver_;
-  // What the links were found in: the code and the text; a render of the same text (a zoom)
-  // only lays them again.
-  int foundCode_ = -1;
-  std::string foundText_;
+  // The links of each topic shown since the library was last set.
+  struct TopicId {
+    int code = -1;
+    std::string key;
+    bool notesHidden = false;
+    friend auto operator<=>(const TopicId&, const TopicId&) = default;
+  };
+  std::map<TopicId, std::vector<Link>> found_;
+  TopicId shown_;  // whose links `links_` holds
   std::vector<Link> links_;
+  int searches_ = 0;
   int hovered_ = -1;  // the link under the mouse
   bool hand_ = false;
   QCursor normalCursor_;

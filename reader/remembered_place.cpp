@@ -28,6 +28,8 @@ void RememberedPlace::RestorePlace() {
   const ReadingPlace place = LoadReadingPlace(*settings);
   placeRestored_ = true;
   view_.SetZoom(place.zoom);
+  view_.SetMeasure(place.measure, place.limitLines);
+  window_.SetLinesLimited(place.limitLines);
   const bool notesChange = place.hideNotes != session_.HideNotes();
   window_.SetNotesHidden(place.hideNotes, false);
   const std::string key = place.key.toStdString();
@@ -52,6 +54,8 @@ void RememberedPlace::RememberPlace() {
   place.key = QString::fromStdString(session_.CurrentKey());
   place.zoom = view_.Zoom();
   place.hideNotes = session_.HideNotes();
+  place.measure = view_.Measure();
+  place.limitLines = view_.LimitsLines();
   place.maximized = window_.isMaximized();
   if (place.maximized) {
     // The size and corner it goes back to.

@@ -24,6 +24,7 @@ struct ReadingActions {
   QAction* atalhos = nullptr;
   QAction* todos = nullptr;  // the search over every code
   QAction* notas = nullptr;  // amendment notes hidden or shown
+  QAction* largura = nullptr;  // the lines held to the reading measure or not
   // The notes' commands; null where the reader is built without notes.
   QAction* marcar = nullptr;
   QAction* marcados = nullptr;

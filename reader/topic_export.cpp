@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <string_view>
 
 #include "ansi.h"
@@ -45,6 +46,11 @@ std::unique_ptr<QTextDocument> TopicExport::PrintableTopic() const {
   text->Render();
   std::unique_ptr<QTextDocument> document(text->document()->clone());
   text->SetZoom(zoom);
+  // The page has its own measure: the view's column is not printed.
+  QTextFrameFormat page = document->rootFrame()->frameFormat();
+  page.setLeftMargin(0);
+  page.setRightMargin(0);
+  document->rootFrame()->setFrameFormat(page);
   QTextCursor cursor(document.get());
   cursor.movePosition(QTextCursor::Start);
   QTextCharFormat heading;

@@ -24,6 +24,7 @@ TopicView::TopicView(ReadingSession& session, QWidget* owner, QWidget* viewParen
   view_->SetScrollBars(vcl::ScrollStyle::Vertical);
   view_->LoadPlainText("Texto");
   vcl::SetAlign(view_, vcl::Align::Client);
+  SetMeasure(kDefaultMeasure, true);
 
   staging_ = new vcl::TRichEdit(stagingParent);
   staging_->SetReadOnly(true);
@@ -37,6 +38,7 @@ TopicView::TopicView(ReadingSession& session, QWidget* owner, QWidget* viewParen
 void TopicView::Show(const std::string& key, const std::optional<std::string>& markWord) {
   const datasets::DataSet& data = session_.Data();
   const std::string document = datasets::ExtractTopic(data.dataText, data.headerText, key);
+  key_ = key;
   // Nothing runs between emptying the view and loading it again: it is drawn once, with what
   // it holds at the end (the empty view when a step fails).
   view_->LinesBeginUpdate();
@@ -78,7 +80,10 @@ bool TopicView::Stage(const std::string& document, const std::string& staging, c
   return staging_->LinesSaveToFile(staging) && view_->LinesLoadFromFile(staging);
 }
 
-void TopicView::Clear() { view_->Clear(); }
+void TopicView::Clear() {
+  key_.clear();
+  view_->Clear();
+}
 
 void TopicView::ShowHit(int index) {
   if (hitPositions_.empty()) return;
@@ -96,5 +101,11 @@ void TopicView::ShowHit(int index) {
 int TopicView::Zoom() const { return view_->Zoom(); }
 void TopicView::SetZoom(int percent) { view_->SetZoom(ClampZoom(percent)); }
 void TopicView::ZoomBy(int direction) { SetZoom(ZoomStep(Zoom(), direction)); }
+
+void TopicView::SetMeasure(int characters, bool limitLines) {
+  measure_ = ClampMeasure(characters);
+  limitLines_ = limitLines;
+  view_->SetMeasure(limitLines ? measure_ : 0);
+}
 
 }  // namespace qv::reader

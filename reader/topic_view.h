@@ -43,6 +43,8 @@ class TopicView {
   // view opens at its first hit.
   void Show(const std::string& key, const std::optional<std::string>& markWord);
   void Clear();
+  // The topic the view holds or is rendering; empty when it holds none.
+  const std::string& Key() const { return key_; }
 
   // In search mode, the view's positions of the shown topic's hits, and the one last scrolled to.
   const std::vector<int>& HitPositions() const { return hitPositions_; }
@@ -53,6 +55,12 @@ class TopicView {
   int Zoom() const;
   void SetZoom(int percent);
   void ZoomBy(int direction);
+
+  // The reading measure (reading_settings.h): the characters a line holds at most, and whether
+  // the lines are held to it.
+  int Measure() const { return measure_; }
+  bool LimitsLines() const { return limitLines_; }
+  void SetMeasure(int characters, bool limitLines);
 
  private:
   // The staging road; false when a step failed.
@@ -66,6 +74,9 @@ class TopicView {
   std::vector<Decoration> decorations_;
   std::vector<int> hitPositions_;
   int currentHit_ = -1;
+  std::string key_;
+  int measure_ = 0;
+  bool limitLines_ = false;
 };
 
 }  // namespace qv::reader

@@ -1,10 +1,12 @@
 #include "rich_edit.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -301,6 +303,38 @@ void TRichEdit::SetZoom(int percent) {
   verticalScrollBar()->setValue(verticalScrollBar()->value() + cursorRect(at).top());
 }
 
+void TRichEdit::SetMeasure(int characters) {
+  measure_ = std::max(characters, 0);
+  ApplyMeasure();
+}
+
+void TRichEdit::resizeEvent(QResizeEvent* event) {
+  QTextEdit::resizeEvent(event);
+  ApplyMeasure();
+}
+
+void TRichEdit::ApplyMeasure() {
+  int margin = 0;
+  if (measure_ > 0) {
+    // Counted in running text, spaces and punctuation included, not in the widest letters.
+    static const QString kSample = QStringLiteral(
+        "Art. 5\u00ba Todos s\u00e3o iguais perante a lei, sem distin\u00e7\u00e3o de qualquer natureza, "
+        "garantindo-se aos brasileiros e aos estrangeiros residentes no Pa\u00eds a inviolabilidade do "
+        "direito \u00e0 vida.");
+    const QFontMetricsF metrics(textFont_, this);
+    const qreal column = measure_ * metrics.horizontalAdvance(kSample) / kSample.size();
+    const qreal width = viewport()->width() - 2 * document()->documentMargin();
+    margin = std::max(0, static_cast<int>(std::floor((width - column) / 2)));
+  }
+  QTextFrame* root = document()->rootFrame();
+  QTextFrameFormat format = root->frameFormat();
+  if (margin == measureMargin_ && format.leftMargin() == margin && format.rightMargin() == margin) return;
+  measureMargin_ = margin;
+  format.setLeftMargin(margin);
+  format.setRightMargin(margin);
+  root->setFrameFormat(format);
+}
+
 void TRichEdit::Render() {
   if (stale_) RenderDocument();
 }
@@ -323,6 +357,9 @@ void TRichEdit::RenderDocument() {
   QTextCursor cursor(doc);
   cursor.beginEditBlock();
   QTextCharFormat last;
+  // The text's own font is that of its longest run: headings are short, the body long.
+  std::size_t longest = 0;
+  textFont_ = font();
   bool first = true;
   for (const platform::Paragraph& paragraph : engine_.document().paragraphs) {
     // An empty paragraph takes the height of the text before it.
@@ -337,9 +374,14 @@ void TRichEdit::RenderDocument() {
     for (const platform::Run& run : paragraph.runs) {
       last = formats.For(run.format);
       cursor.insertText(RunText(run.text), last);
+      if (run.text.size() > longest) {
+        longest = run.text.size();
+        textFont_ = last.font();
+      }
     }
   }
   cursor.endEditBlock();
+  ApplyMeasure();
   // A new content is shown from its start.
   setTextCursor(QTextCursor(doc));
   emit DocumentRendered();

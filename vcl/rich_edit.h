@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QTextEdit>
@@ -90,12 +91,23 @@ class TRichEdit : public QTextEdit {
   int Zoom() const { return zoom_; }
   void SetZoom(int percent);
 
+  // The reading measure: lines no longer than about `characters` characters of the text's own
+  // font (the font of its longest run, at the zoom), the column centred in a wider view; 0 lets
+  // the lines run the view's width. Kept through every render, zoom and resize.
+  int Measure() const { return measure_; }
+  void SetMeasure(int characters);
+  // The blank the measure leaves on each side of the column now, in pixels.
+  int MeasureMargin() const { return measureMargin_; }
+
   // Rebuilds the view now when it lags behind the engine (shown or not).
   void Render();
   // True when the view shows the engine's present content.
   bool Rendered() const { return !stale_; }
 
   void setVisible(bool visible) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  signals:
   // The view was rebuilt from the engine (a new content, a zoom): what was laid over the
@@ -105,11 +117,16 @@ class TRichEdit : public QTextEdit {
  private:
   bool ExplicitlyHidden() const;
   void RenderDocument();
+  // Sets the document's side margins to what the measure leaves at the present width.
+  void ApplyMeasure();
 
   platform::RichText engine_;
   bool stale_ = false;
   int updateCount_ = 0;
   int zoom_ = 100;
+  int measure_ = 0;
+  int measureMargin_ = 0;
+  QFont textFont_;  // the font the measure counts in
   bool wordWrap_ = true;
   ScrollStyle scrollBars_ = ScrollStyle::None;
   QHash<QString, bool> installedFamilies_;  // font family -> the machine has it

@@ -1,5 +1,6 @@
 // The reader on the bundled library, bin/dados as the build makes it: opening each code, the
-// change of its deepest list, the whole search flow for a frequent and a missing word, and the
+// change of its deepest list (back and forth between two topics), articles shown for the first
+// time, the whole search flow for a frequent and a missing word, and the
 // memory the reader takes with the largest code open. Codes are registered from the catalogue,
 // one benchmark each; without a library there is nothing to run.
 #include <benchmark/benchmark.h>
@@ -95,6 +96,37 @@ void BM_DeepestListChange(benchmark::State& state, int code) {
   state.counters["items"] = reader.window->TopicCombos()[level - 1]->count();
 }
 
+// Ctrl+G to article after article, each shown for the first time while the run lasts (a code
+// of fewer articles than iterations comes round to topics already shown).
+void BM_NewArticle(benchmark::State& state, int code) {
+  std::vector<QString> articles;
+  {
+    // Found in a window of their own: the measured one has shown none of them.
+    Reader probe(code);
+    for (int n = 1, missing = 0; missing < 20; ++n) {
+      const QString label = QString::number(n);
+      if (probe.window->GoToArticle(label).isEmpty()) {
+        articles.push_back(label);
+        missing = 0;
+      } else {
+        ++missing;
+      }
+    }
+  }
+  if (articles.size() < 2) {
+    state.SkipWithError("fewer than two articles");
+    return;
+  }
+  Reader reader(code);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    reader.window->GoToArticle(articles[next]);
+    QApplication::processEvents();
+    next = (next + 1) % articles.size();
+  }
+  state.counters["articles"] = static_cast<double>(articles.size());
+}
+
 void BM_SearchFlow(benchmark::State& state, int code, const char* word) {
   Reader reader(code);
   reader.window->FindDialog->SetFindText(QString::fromLatin1(word));
@@ -182,6 +214,7 @@ const bool kRegistered = [] {
     benchmark::RegisterBenchmark(("BM_OpenCode/" + base).c_str(), BM_OpenCode, code)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_DeepestListChange/" + base).c_str(), BM_DeepestListChange, code)
         ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_NewArticle/" + base).c_str(), BM_NewArticle, code)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("BM_SearchFlow/" + base + "/prazo").c_str(), BM_SearchFlow, code, "prazo")
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(("BM_SearchFlow/" + base + "/missing").c_str(), BM_SearchFlow, code, "palavraausente")

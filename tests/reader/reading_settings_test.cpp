@@ -47,6 +47,8 @@ TEST(ReadingSettingsTest, SavedAndLoadedBack) {
   place.code = QStringLiteral("cc-2");
   place.key = QStringLiteral("3-1-12");
   place.zoom = 175;
+  place.measure = 72;
+  place.limitLines = false;
   place.position = QPoint(-20, 35);
   place.size = QSize(700, 500);
   {
@@ -58,6 +60,8 @@ TEST(ReadingSettingsTest, SavedAndLoadedBack) {
   EXPECT_EQ(loaded.code, place.code);
   EXPECT_EQ(loaded.key, place.key);
   EXPECT_EQ(loaded.zoom, 175);
+  EXPECT_EQ(loaded.measure, 72);
+  EXPECT_FALSE(loaded.limitLines);
   EXPECT_EQ(loaded.position, place.position);
   EXPECT_EQ(loaded.size, place.size);
 }
@@ -72,6 +76,27 @@ TEST(ReadingSettingsTest, ValuesThatMakeNoSenseAreLeftOut) {
   EXPECT_FALSE(loaded.position);
   EXPECT_FALSE(loaded.size);
   EXPECT_TRUE(loaded.code.isEmpty());
+}
+
+// The measure comes back within its bounds; none written is the default, on.
+TEST(ReadingSettingsTest, TheMeasureIsBroughtWithinItsBounds) {
+  struct Case {
+    const char* written;
+    int measure;
+  };
+  const std::vector<Case> cases = {
+      {"", kDefaultMeasure},          {"medida=90\n", 90},
+      {"medida=5\n", kMinMeasure},    {"medida=0\n", kMinMeasure},
+      {"medida=9999\n", kMaxMeasure}, {"medida=larga\n", kDefaultMeasure},
+  };
+  for (const Case& c : cases) {
+    test::TempDir temp;
+    QSettings settings(QString::fromStdString(temp.Write("q.ini", std::string("[leitura]\n") + c.written)),
+                       QSettings::IniFormat);
+    const ReadingPlace loaded = LoadReadingPlace(settings);
+    EXPECT_EQ(loaded.measure, c.measure) << c.written;
+    EXPECT_TRUE(loaded.limitLines) << c.written;
+  }
 }
 
 }  // namespace

@@ -261,5 +261,61 @@ TEST_F(ReferenceLinksTest, LinksUnderHitsZoomPrintAndCopy) {
   EXPECT_EQ(QApplication::clipboard()->text(), link->written + QStringLiteral("\n(Código Penal, ") + Title() + ")");
 }
 
+// A topic's references are looked for once: a zoom, a step of the history back to it or its
+// search hits show the same text and lay the links kept; hidden notes make another text.
+TEST_F(ReferenceLinksTest, EachTopicIsSearchedOnceWhateverShowsItAgain) {
+  OpenArticle("cp", QStringLiteral("57"));
+  const std::string art57 = window->CurrentKey();
+  const int first = Links().Searches();
+  auto underlined = [this] {
+    const Link* link = LinkWith(QStringLiteral("art. 47 deste Código"));
+    return link != nullptr && FormatAt(link->begin).fontUnderline() && FormatAt(link->end - 1).fontUnderline();
+  };
+  ASSERT_TRUE(underlined());
+
+  window->ZoomIn();
+  EXPECT_TRUE(underlined());
+  EXPECT_EQ(Links().Searches(), first);
+
+  Click(*LinkWith(QStringLiteral("art. 47 deste Código")));
+  window->Texto->Render();
+  EXPECT_EQ(Links().Searches(), first + 1);
+  AltLeft();
+  window->Texto->Render();
+  EXPECT_TRUE(underlined());
+  Key(Qt::Key_Right, Qt::AltModifier);
+  window->Texto->Render();
+  AltLeft();
+  window->Texto->Render();
+  EXPECT_TRUE(underlined());
+  EXPECT_EQ(Links().Searches(), first + 1);
+
+  window->SetNotesHidden(true, true);
+  window->Texto->Render();
+  EXPECT_EQ(Links().Searches(), first + 2);
+  window->SetNotesHidden(false, true);
+  window->Texto->Render();
+  EXPECT_TRUE(underlined());
+  EXPECT_EQ(Links().Searches(), first + 2);
+
+  window->buttonProcurar->click();
+  window->FindDialog->SetFindText(QStringLiteral("inciso"));
+  window->FindDialog->FindButton()->click();
+  ASSERT_TRUE(window->SearchMode());
+  window->Texto->Render();
+  const int searched = Links().Searches();  // the first hit's topic is new
+  vcl::ComboBox* results = window->TopicCombos()[0];
+  for (int n = 0; n < results->count(); ++n) {
+    if (results->itemText(n) == QStringLiteral("Art. 57") ||
+        results->itemText(n).startsWith(QStringLiteral("Art. 57 ")))
+      Choose(results, n);
+  }
+  window->Texto->Render();
+  EXPECT_EQ(window->CurrentKey(), art57);
+  ASSERT_FALSE(window->HitPositions().empty());
+  EXPECT_TRUE(underlined());
+  EXPECT_EQ(Links().Searches(), searched);
+}
+
 }  // namespace
 }  // namespace qv::reader

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +21,11 @@
 #include "main_probe.h"
 #include "main_window.h"
 #include "panel.h"
+#include "reading_settings.h"
 #include "rich_edit.h"
+#include "shortcut_list.h"
 #include "temp_dir.h"
+#include "topic_view.h"
 
 namespace qv::reader {
 namespace {
@@ -209,6 +218,99 @@ TEST_F(WindowLayoutTest, TheMaximisedStateComesBack) {
   Close();
   QSettings settings(SettingsFile(), QSettings::IniFormat);
   EXPECT_FALSE(settings.value("janela/maximizada").toBool());
+}
+
+// A code whose one topic is a long paragraph of running text.
+std::vector<Code> ProseCode() {
+  std::string prose;
+  while (prose.size() < 2400) {
+    prose +=
+        "Todos s\xE3o iguais perante a lei, sem distin\xE7\xE3o de qualquer natureza, garantindo-se aos "
+        "brasileiros e aos estrangeiros residentes no Pa\xEDs a inviolabilidade do direito \xE0 vida, \xE0 "
+        "liberdade, \xE0 igualdade, \xE0 seguran\xE7"
+        "a e \xE0 propriedade. ";
+  }
+  return {Code{"Lei", "lei", "1=Art. 5\xBA\r\n", "[1\r\n\\pard " + prose + "\\par\r\n", "[1\r\nT\r\n"}};
+}
+
+// How the view lays the paragraph out: its lines' lengths in characters and the blank left of
+// and right of its column.
+struct Column {
+  std::vector<int> lines;
+  int longest = 0;
+  double left = 0;
+  double right = 0;
+};
+
+Column LaidOut(vcl::TRichEdit& view) {
+  view.Render();
+  QTextDocument* document = view.document();
+  QTextBlock block = document->begin();
+  while (block.isValid() && block.length() < 1000) block = block.next();
+  Column column;
+  if (!block.isValid()) return column;
+  const QRectF rect = document->documentLayout()->blockBoundingRect(block);
+  for (int i = 0; i < block.layout()->lineCount(); ++i) {
+    column.lines.push_back(block.layout()->lineAt(i).textLength());
+    column.longest = std::max(column.longest, column.lines.back());
+  }
+  column.left = rect.left();
+  column.right = view.viewport()->width() - rect.right();
+  return column;
+}
+
+// In a grown window the lines hold about the measure's characters, the column in the middle,
+// at any zoom; at the designed size the text is laid out as without a measure.
+TEST_F(WindowLayoutTest, TheTextKeepsItsMeasureInAGrownWindow) {
+  Open(ProseCode());
+  ASSERT_TRUE(window->View().LimitsLines());
+  ASSERT_EQ(window->View().Measure(), kDefaultMeasure);
+  const Column designed = LaidOut(*window->Texto);
+  ASSERT_GT(designed.lines.size(), 5u);
+  EXPECT_EQ(window->Texto->MeasureMargin(), 0);
+  window->SetLinesLimited(false);
+  EXPECT_EQ(LaidOut(*window->Texto).lines, designed.lines);
+  window->SetLinesLimited(true);
+
+  ASSERT_TRUE(ResizeTo(QSize(1300, 700)));
+  for (const int zoom : {100, 150, 67}) {
+    SCOPED_TRACE(zoom);
+    window->View().SetZoom(zoom);
+    const Column grown = LaidOut(*window->Texto);
+    ASSERT_GT(grown.lines.size(), 5u);
+    EXPECT_GT(window->Texto->MeasureMargin(), 0);
+    EXPECT_LE(grown.longest, kDefaultMeasure + kDefaultMeasure / 10);
+    EXPECT_GE(grown.longest, kDefaultMeasure - kDefaultMeasure / 5);
+    EXPECT_NEAR(grown.left, grown.right, 2.0);
+  }
+  window->View().SetZoom(100);
+
+  // Without the measure the lines run the width again.
+  window->Actions().largura->trigger();
+  EXPECT_FALSE(window->View().LimitsLines());
+  EXPECT_EQ(window->Texto->MeasureMargin(), 0);
+  EXPECT_GT(LaidOut(*window->Texto).longest, 3 * kDefaultMeasure / 2);
+}
+
+// Turned off from the text's menu, it stays off at the next start.
+TEST_F(WindowLayoutTest, TheMeasureIsRemembered) {
+  Open(ProseCode(), true);
+  ASSERT_TRUE(window->Actions().largura->isChecked());
+  window->Actions().largura->trigger();
+  Close();
+  {
+    QSettings settings(SettingsFile(), QSettings::IniFormat);
+    EXPECT_FALSE(settings.value("leitura/limitarLinhas").toBool());
+    settings.setValue("leitura/medida", 70);
+  }
+  Open(ProseCode(), true);
+  EXPECT_FALSE(window->View().LimitsLines());
+  EXPECT_FALSE(window->Actions().largura->isChecked());
+  EXPECT_EQ(window->View().Measure(), 70);
+  ASSERT_TRUE(ResizeTo(QSize(1300, 700)));
+  EXPECT_EQ(window->Texto->MeasureMargin(), 0);
+  window->Actions().largura->trigger();
+  EXPECT_LE(LaidOut(*window->Texto).longest, 77);
 }
 
 }  // namespace

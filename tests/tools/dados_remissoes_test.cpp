@@ -131,8 +131,9 @@ TEST_F(RemissoesTest, Errors) {
 TEST_F(RemissoesTest, SearchOfEveryCodeIsTheUnionOfEach) {
   for (const char* word : {"pena", "art", "interdição", "inexistente", "Código Penal"}) ExpectUnion(Folder(), word);
   EXPECT_EQ(RunQuorvelaDados({"procura", dir_.Path() + "falta", "--todos", "pena"}).status, 1);
-  // A code whose search text is gone is said, the others searched.
-  std::remove((Folder() + "/cpp.prc").c_str());
+  // A code whose search text cannot be read (past its cap; one that is gone leaves the
+  // catalogue) is said, the others searched.
+  dir_.Write("dados/cpp.prc", std::string(qv::platform::kMaxTextFileBytes + 1, 'x'));
   const qv::test::ProgramRun run = RunQuorvelaDados({"procura", Folder(), "--todos", "pena"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "quorvela-dados procura: erro na leitura do texto de procura cpp.prc\n");
