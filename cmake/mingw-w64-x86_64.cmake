@@ -10,6 +10,16 @@ set(CMAKE_CXX_COMPILER ${QV_MINGW_PREFIX}-g++-posix)
 set(CMAKE_RC_COMPILER ${QV_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${QV_MINGW_PREFIX})
+# What Debian has no MinGW build of (Qt, SQLite, libxml2, libcurl) comes from the prefix that
+# scripts/windows-prefix.sh makes from Debian's sources: -DQV_WINDOWS_PREFIX=<its path>.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QV_WINDOWS_PREFIX)
+if(QV_WINDOWS_PREFIX)
+  list(PREPEND CMAKE_FIND_ROOT_PATH ${QV_WINDOWS_PREFIX})
+  # Its libraries are static, and their own CMake packages say how to link them so.
+  set(CMAKE_FIND_PACKAGE_PREFER_CONFIG ON)
+endif()
+# libcurl's gzip: Debian's static zlib for MinGW, not its DLL.
+set(ZLIB_USE_STATIC_LIBS ON)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

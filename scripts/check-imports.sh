@@ -2,7 +2,8 @@
 # Fails when a Windows program needs a DLL that Windows does not bring itself (a C++ runtime,
 # winpthread, …): the programs must run on a Windows with nothing installed.
 set -euo pipefail
-system_dlls='^(kernel32|user32|advapi32|shell32|bcrypt|msvcrt|ws2_32|ole32|ntdll|api-ms-win-[a-z0-9-]+)\.dll$'
+# crypt32: Windows' certificate store, which libcurl's Schannel checks server certificates against.
+system_dlls='^(kernel32|user32|advapi32|shell32|bcrypt|crypt32|msvcrt|ws2_32|ole32|ntdll|api-ms-win-[a-z0-9-]+)\.dll$'
 status=0
 for program in "$@"; do
   while read -r dll; do

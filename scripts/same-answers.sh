@@ -9,8 +9,8 @@ if [ $# -ne 3 ]; then
   exit 2
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
-linux=$1
-windows=$2
+linux=$(realpath "$1")
+windows=$(realpath "$2")
 data=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -45,9 +45,31 @@ same_on_windows() {
   compare "$status_a" "$status_b" 1 "${args_a[*]} | ${args_b[*]}"
 }
 
+# Both tools, each in an empty folder of its own, the same arguments: the files they leave there
+# are compared too. Leaves the folders as they were for the next run (see fresh_folders).
+same_in_folders() {
+  (cd "$scratch/linux.dir" && "$linux" "$@") >"$scratch/linux.out" 2>"$scratch/linux.err" </dev/null
+  local linux_status=$?
+  (cd "$scratch/windows.dir" && "$here/wine.sh" "$windows" "$@") >"$scratch/windows.out" 2>"$scratch/windows.err" </dev/null
+  local windows_status=$?
+  # A database is compared by what is exported from it, not byte for byte.
+  diff -r -x '*.sqlite' -x '*.sqlite-*' "$scratch/linux.dir" "$scratch/windows.dir" >"$scratch/files.diff" ||
+    files_differ=1
+  compare "$linux_status" "$windows_status" 0 "$*"
+}
+
+fresh_folders() {
+  rm -rf "$scratch/linux.dir" "$scratch/windows.dir"
+  mkdir "$scratch/linux.dir" "$scratch/windows.dir"
+}
+
+files_differ=0
+
 compare() {
   compared=$((compared + 1))
   local what=()
+  [ "$files_differ" = 0 ] || what+=("arquivos gravados")
+  files_differ=0
   [ "$1" = "$2" ] || what+=("saída $1 ≠ $2")
   cmp -s "$scratch/linux.out" "$scratch/windows.out" || what+=("saída padrão")
   [ "$3" = 1 ] || cmp -s "$scratch/linux.err" "$scratch/windows.err" || what+=("saída de erro")
@@ -55,6 +77,8 @@ compare() {
     differ=$((differ + 1))
     echo "DIFERENTE (${what[*]}): quorvela-dados $4" >&2
     diff <(head -c 2000 "$scratch/linux.out") <(head -c 2000 "$scratch/windows.out") | head -20 >&2
+    [ ! -s "$scratch/files.diff" ] || head -20 "$scratch/files.diff" >&2
+    : >"$scratch/files.diff"
   fi
 }
 
@@ -103,6 +127,35 @@ for base in "${bases[@]}"; do
   same_on_windows procura "$data/" "$base" "ação" -- procura "$windows_data" "$base" "ação"
 done
 same_on_windows codigos "$data" -- codigos "$windows_data\\"
+
+# importa: each law page of the tests into Markdown, and the pages it refuses.
+fixtures="$(cd "$here/../tests/fixtures" && pwd)"
+fresh_folders
+for page in "$fixtures"/planalto/*.htm; do
+  same_in_folders importa "$page" "$(basename "$page" .htm).md"
+done
+same_in_folders importa "$fixtures/planalto/pagina-que-nao-existe.htm" nada.md
+same_in_folders importa "$fixtures/leis/cp-2025-trecho.md" cp.md
+
+# anotacoes: a backup with accents, marks, highlights and notes imported into a new database,
+# imported again (nothing new), and exported as JSON and as Markdown.
+fresh_folders
+cat >"$scratch/anotacoes.json" <<'JSON'
+{"formato": "quorvela-anotacoes", "versao": 1,
+ "artigos": [{"codigo": "cp", "lei": "Código Penal", "artigo": "121", "titulo": "Homicídio simples",
+              "marcado": 1765700000000,
+              "grifos": [{"trecho": "matar alguém", "antes": "", "depois": ":", "criado": 1765700001000}],
+              "notas": [{"texto": "Ação penal pública — ver o § 4º.\nSegunda linha.", "criada": 1765700002000,
+                         "alterada": 1765800002000}]},
+             {"codigo": "cf", "lei": "Constituição Federal", "artigo": "5", "titulo": "",
+              "notas": [{"texto": "€ e º", "criada": 1700000000000, "alterada": 1700000000000}]}]}
+JSON
+same_in_folders anotacoes importa "$scratch/anotacoes.json" --banco banco.sqlite
+same_in_folders anotacoes importa "$scratch/anotacoes.json" --banco banco.sqlite
+same_in_folders anotacoes exporta copia.json --banco banco.sqlite
+same_in_folders anotacoes exporta copia.md --banco banco.sqlite
+same_in_folders anotacoes exporta copia.json --banco outro.sqlite
+same_in_folders anotacoes importa "$fixtures/leis/cp-2025-trecho.md" --banco banco.sqlite
 
 echo "Linux e Windows: $compared comparações, $differ diferentes"
 [ "$differ" -eq 0 ]
