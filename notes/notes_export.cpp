@@ -469,6 +469,8 @@ std::string WriteNotesMarkdown(const std::vector<ArticleRecord>& records, const 
       text = options.text(article);
       if (text) {
         AppendLines(out, *text, "> ");
+      } else if (options.lawInstalled && !options.lawInstalled(article)) {
+        out += "*O código deste artigo não está na biblioteca.*\n";
       } else {
         out += "*Este artigo não está mais na lei.*\n";
       }

@@ -47,6 +47,8 @@ struct MarkdownOptions {
   // The article's current plain text (UTF-8), or nothing when the code has the article no more:
   // the export then says so. Without a provider no text is quoted.
   std::function<std::optional<std::string>(const ArticleRef&)> text;
+  // Whether the library has the article's law at all; without it the export cannot tell.
+  std::function<bool(const ArticleRef&)> lawInstalled;
   // How a time is shown; FormatUtc by default (the reader passes its local time).
   std::function<std::string(std::int64_t millis, bool withHour)> time;
 };

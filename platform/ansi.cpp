@@ -163,6 +163,25 @@ std::optional<std::string> Utf8To1252(std::string_view utf8) {
   return out;
 }
 
+std::string Utf8To1252Lossy(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t i = 0;
+  while (i < utf8.size()) {
+    const std::optional<char32_t> cp = DecodeUtf8(utf8, i);
+    if (!cp) {
+      ++i;
+      out += '?';
+      continue;
+    }
+    const std::optional<unsigned char> byte = CodePointTo1252(*cp);
+    out += byte ? static_cast<char>(*byte) : '?';
+  }
+  return out;
+}
+
+bool IsUtf8(std::string_view text) { return FirstInvalidUtf8(text) == std::string_view::npos; }
+
 std::size_t FirstInvalidUtf8(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {

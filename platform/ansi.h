@@ -31,6 +31,7 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i, bool a
 // The byte offset of the first byte that does not begin a valid UTF-8 character (as DecodeUtf8
 // reads it), npos when the text is valid UTF-8.
 std::size_t FirstInvalidUtf8(std::string_view text);
+bool IsUtf8(std::string_view text);
 
 // Appends the UTF-8 form of a code point (a surrogate included).
 void AppendUtf8(std::string& out, char32_t codePoint);
@@ -38,5 +39,8 @@ void AppendUtf8(std::string& out, char32_t codePoint);
 std::string Utf8From1252(std::string_view text);
 // Nothing when the text is not valid UTF-8 or holds a character Windows-1252 cannot hold.
 std::optional<std::string> Utf8To1252(std::string_view utf8);
+// The same, with '?' for each byte that begins no UTF-8 character and each character the code
+// page cannot hold.
+std::string Utf8To1252Lossy(std::string_view utf8);
 
 }  // namespace qv::platform

@@ -421,18 +421,22 @@ void NotesRoom::ShowMarkedArticles() {
   marked_->Filter()->setFocus();
 }
 
-bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
-  const std::optional<std::string> label = platform::Utf8To1252(article.ShownLabel());
-  if (!label) return false;
-  // The code of that base name first, then any code of the same law.
+std::vector<int> NotesRoom::CodesOf(const notes::ArticleRef& article) const {
   std::vector<int> codes;
+  const std::string law = notes::LawKey(article.code.law);
   for (int i = 0; i < session_.CodeCount(); ++i) {
     if (session_.CodeFiles()[i] == article.code.base)
       codes.insert(codes.begin(), i);
-    else if (notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) == notes::LawKey(article.code.law))
+    else if (notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) == law)
       codes.push_back(i);
   }
-  for (const int code : codes) {
+  return codes;
+}
+
+bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
+  const std::optional<std::string> label = platform::Utf8To1252(article.ShownLabel());
+  if (!label) return false;
+  for (const int code : CodesOf(article)) {
     const std::string key = session_.ArticleKey(code, *label);
     if (!key.empty() && commands_.OpenTreeTopic(code, key)) return true;
   }
@@ -452,18 +456,11 @@ void NotesRoom::FindArticlesAway() {
     return found->second;
   };
   for (notes::ArticleRecord& record : store_->AllArticles()) {
-    // Where OpenArticle would look: the code of its base name and every code of its law.
-    bool lawFound = false;
-    bool articleFound = false;
-    const std::string lawKey = notes::LawKey(record.article.code.law);
-    for (int i = 0; i < session_.CodeCount() && !articleFound; ++i) {
-      if (session_.CodeFiles()[i] != record.article.code.base &&
-          notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) != lawKey) {
-        continue;
-      }
-      lawFound = true;
-      articleFound = labels(i).contains(record.article.label);
-    }
+    // Where OpenArticle would look.
+    const std::vector<int> codes = CodesOf(record.article);
+    const bool lawFound = !codes.empty();
+    const bool articleFound =
+        std::any_of(codes.begin(), codes.end(), [&](int code) { return labels(code).contains(record.article.label); });
     if (articleFound) continue;
     Away away{std::move(record), !lawFound, 0};
     away.latest = away.record.markedAt.value_or(0);
@@ -552,22 +549,26 @@ notes::MarkdownOptions NotesRoom::MarkdownOptions() const {
   // The records come code by code: one code's files are read once. Only an installed code's
   // name makes a path, never a name read from the database.
   auto opened = std::make_shared<std::pair<std::string, datasets::DataSet>>();
+  // Where OpenArticle would look: a law installed under another base name is still the law.
   options.text = [this, opened](const notes::ArticleRef& article) -> std::optional<std::string> {
-    const auto& files = session_.CodeFiles();
-    const auto end = files.begin() + session_.CodeCount();
-    if (std::find(files.begin(), end, article.code.base) == end) return std::nullopt;
-    if (opened->first != article.code.base) {
-      opened->second = datasets::OpenDataSetFromFolder(session_.DataDir(), article.code.base);
-      opened->first = article.code.base;
-    }
-    const datasets::DataSet& data = opened->second;
     const std::optional<std::string> label = platform::Utf8To1252(article.label);
-    if (!label || data.indexIni == nullptr) return std::nullopt;
-    const std::string key = datasets::FindArticle(*data.indexIni, *label);
-    if (key.empty()) return std::nullopt;
-    return platform::Utf8From1252(
-        datasets::TopicPlainText(datasets::ExtractTopic(data.dataText, data.headerText, key)));
+    if (!label) return std::nullopt;
+    for (const int code : CodesOf(article)) {
+      const std::string& base = session_.CodeFiles()[code];
+      if (opened->first != base) {
+        opened->second = datasets::OpenDataSetFromFolder(session_.DataDir(), base);
+        opened->first = base;
+      }
+      const datasets::DataSet& data = opened->second;
+      if (data.indexIni == nullptr) continue;
+      const std::string key = datasets::FindArticle(*data.indexIni, *label);
+      if (key.empty()) continue;
+      return platform::Utf8From1252(
+          datasets::TopicPlainText(datasets::ExtractTopic(data.dataText, data.headerText, key)));
+    }
+    return std::nullopt;
   };
+  options.lawInstalled = [this](const notes::ArticleRef& article) { return !CodesOf(article).empty(); };
   return options;
 }
 

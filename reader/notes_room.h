@@ -101,6 +101,9 @@ class NotesRoom {
   MarkedArticlesWindow* MarkedWindow() const { return marked_; }
   // The rows of "Artigos marcados" for a typed filter.
   std::vector<MarkedArticlesWindow::Row> MarkedRows(const QString& filter) const;
+  // The installed codes of the article's law, where it is looked for: the code of its base name
+  // first, then every code of the same law in catalogue order. Empty when the library has none.
+  std::vector<int> CodesOf(const notes::ArticleRef& article) const;
   // Opens a marked article (in any code) as one step of the history; false when not found.
   bool OpenArticle(const notes::ArticleRef& article);
   // When the open code has no article `typed1252` but the person kept something on it: where

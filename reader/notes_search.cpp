@@ -65,24 +65,13 @@ bool NotesSearch::Owns(int row) const {
 
 void NotesSearch::End() { first_ = -1; }
 
-bool NotesSearch::Installed(const notes::ArticleRef& article) const {
-  const std::string law = notes::LawKey(article.code.law);
-  for (int i = 0; i < session_.CodeCount(); ++i) {
-    if (session_.CodeFiles()[i] == article.code.base ||
-        notes::LawKey(window_.comboCodigos->itemText(i).toStdString()) == law) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void NotesSearch::Choose(int row) {
   // The heading opens nothing: the notes may be of codes far apart.
   if (!Owns(row) || row == first_) return;
   const notes::ArticleRef article = hits_[static_cast<std::size_t>(row - first_ - 1)].article;
   if (notes_.OpenArticle(article)) return;
   const QString code = ShortCodeName(FromUtf8(article.code.law));
-  const QString message = Installed(article)
+  const QString message = !notes_.CodesOf(article).empty()
                               ? QStringLiteral("O artigo %1 não existe mais em %2.").arg(FromUtf8(article.label), code)
                               : QStringLiteral("%1 não está entre os códigos instalados.").arg(code);
   if (notes_.Tell) notes_.Tell(message);

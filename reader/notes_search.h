@@ -37,9 +37,6 @@ class NotesSearch : public SearchExtras {
   void End() override;
 
  private:
-  // Some installed code is the note's (by base name or law).
-  bool Installed(const notes::ArticleRef& article) const;
-
   TformLeis& window_;
   ReadingSession& session_;
   NotesRoom& notes_;

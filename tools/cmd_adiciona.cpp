@@ -36,13 +36,6 @@ int Usage() {
   return kExitUsage;
 }
 
-bool IsUtf8(const std::string& text) {
-  std::size_t i = 0;
-  while (i < text.size() && platform::DecodeUtf8(text, i)) {
-  }
-  return i == text.size();
-}
-
 }  // namespace
 
 int CmdAdiciona(Args args) {
@@ -67,7 +60,7 @@ int CmdAdiciona(Args args) {
     }
   }
   if (positional.size() != 2) return Usage();
-  if ((name && !IsUtf8(*name)) || (base && !IsUtf8(*base))) {
+  if ((name && !platform::IsUtf8(*name)) || (base && !platform::IsUtf8(*base))) {
     std::fputs("quorvela-dados adiciona: o nome ou o nome-base não é UTF-8 válido\n", stderr);
     return kExitUsage;
   }

@@ -21,22 +21,6 @@ std::string OneLine(std::string_view value) {
   return line;
 }
 
-std::string To1252(std::string_view utf8) {
-  std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const std::size_t start = i;
-    if (!platform::DecodeUtf8(utf8, i)) {
-      out += '?';
-      i = start + 1;
-      continue;
-    }
-    const std::optional<std::string> one = platform::Utf8To1252(utf8.substr(start, i - start));
-    out += one ? *one : std::string("?");
-  }
-  return out;
-}
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -51,7 +35,7 @@ std::string LawSourceText(const LawSource& source) {
   for (const auto& [key, value] : keys) {
     text += key;
     text += '=';
-    text += platform::QuotedIniValue(To1252(OneLine(*value)));
+    text += platform::QuotedIniValue(platform::Utf8To1252Lossy(OneLine(*value)));
     text += "\r\n";
   }
   return text;

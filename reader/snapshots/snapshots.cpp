@@ -66,6 +66,99 @@ void Pause(int ms) {
   loop.exec();
 }
 
+// The main window, the credits dialog over it and the progress window.
+void SnapWindows() {
+  using namespace qv::reader;
+  Save(formLeis, "2-main.png");
+  QTimer::singleShot(800, [] {
+    Pause(500);
+    Save(formCreditos, "3-creditos.png");
+    formCreditos->buttonOK->click();
+  });
+  formLeis->buttonCreditos->click();  // modal until the timer above presses OK
+  formStatus->Status->setValue(40);
+  formStatus->show();
+  Pause(800);
+  Save(formStatus, "4-status.png");
+  formStatus->hide();
+}
+
+// A deep topic of the bundled Constitution: Título IV, Capítulo I, Seção VIII, Subseção II,
+// which opens at Art. 60 on level 5.
+void SnapDeepTopic() {
+  using namespace qv::reader;
+  for (const auto& [level, item] : {std::pair{1, 4}, {3, 7}, {4, 1}}) {
+    qv::vcl::ComboBox* list = formLeis->TopicCombos()[level - 1];
+    if (item >= list->count()) break;
+    list->setCurrentIndex(item);
+    emit list->activated(item);
+  }
+  Save(formLeis, "5-deep-topic.png");
+}
+
+// A word search: the found topics in the first list, the word marked in the view.
+void SnapWordSearch() {
+  using namespace qv::reader;
+  formLeis->buttonProcurarClick(formLeis->buttonProcurar);
+  formLeis->FindDialog->SetFindText(QStringLiteral("soberania"));
+  Save(formLeis->FindDialog, "6-find-dialog.png");
+  formLeis->FindDialogFind(formLeis->FindDialog);
+  Save(formLeis, "7-search-results.png");
+  formLeis->buttonProcurarClick(formLeis->buttonProcurar);  // back to the tree
+}
+
+#ifdef QV_HAS_NOTES
+// The grown window: an article with a note under its text and a highlighted passage.
+void SnapGrownWithNotes() {
+  using namespace qv::reader;
+  formLeis->resize(1000, 720);
+  Pause(800);  // the display server answers the resize in its own time
+  formLeis->comboCodigos->setCurrentIndex(0);
+  formLeis->comboCodigosChange(formLeis->comboCodigos);
+  formLeis->GoToArticle(QStringLiteral("5"));
+  NotesRoom& notes = formLeis->Notes();
+  notes.AskNote = [](const QString&) -> std::optional<QString> {
+    return QStringLiteral("Ver a Súmula Vinculante 11 sobre o uso de algemas.");
+  };
+  notes.AnnotateArticle();
+  const QString passage = QStringLiteral("todos são iguais perante a lei");
+  QTextCursor found = formLeis->Texto->document()->find(passage);
+  if (!found.isNull()) {
+    formLeis->Texto->setTextCursor(found);
+    notes.ToggleHighlight();
+    QTextCursor clear = formLeis->Texto->textCursor();
+    clear.clearSelection();
+    formLeis->Texto->setTextCursor(clear);
+  }
+  SaveRendered(formLeis, "8-grown-with-notes.png");
+}
+
+// Every code searched, the notes with them.
+void SnapAllCodesAndNotes() {
+  using namespace qv::reader;
+  formLeis->FindInAllCodes();
+  formLeis->FindDialog->SetFindText(QStringLiteral("algemas"));
+  formLeis->NotesFind().Box()->setChecked(true);
+  formLeis->FindDialogFind(formLeis->FindDialog);
+  formLeis->TopicCombos()[0]->showPopup();  // the results, grouped by code, then the notes
+  Pause(500);
+  Save(formLeis, "9-all-codes-and-notes.png");
+  formLeis->TopicCombos()[0]->hidePopup();
+}
+#endif
+
+// Once the catalogue is loaded: each picture in turn, then the reader closes.
+void SnapAll() {
+  SnapWindows();
+  SnapDeepTopic();
+  SnapWordSearch();
+#ifdef QV_HAS_NOTES
+  SnapGrownWithNotes();
+  SnapAllCodesAndNotes();
+#endif
+  qv::reader::formLeis->buttonSair->click();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,74 +179,6 @@ int main(int argc, char** argv) {
     Save(qv::reader::formCreditos, "1-splash.png");
     return qv::datasets::LoadCatalogueFromFolder(dataDir);
   };
-
-  QTimer::singleShot(1500, [] {
-    using namespace qv::reader;
-    Save(formLeis, "2-main.png");
-    QTimer::singleShot(800, [] {
-      Pause(500);
-      Save(formCreditos, "3-creditos.png");
-      formCreditos->buttonOK->click();
-    });
-    formLeis->buttonCreditos->click();  // modal until the timer above presses OK
-    formStatus->Status->setValue(40);
-    formStatus->show();
-    Pause(800);
-    Save(formStatus, "4-status.png");
-    formStatus->hide();
-
-    // A deep topic of the bundled Constitution: Título IV, Capítulo I, Seção VIII, Subseção II,
-    // which opens at Art. 60 on level 5.
-    for (const auto& [level, item] : {std::pair{1, 4}, {3, 7}, {4, 1}}) {
-      qv::vcl::ComboBox* list = formLeis->TopicCombos()[level - 1];
-      if (item >= list->count()) break;
-      list->setCurrentIndex(item);
-      emit list->activated(item);
-    }
-    Save(formLeis, "5-deep-topic.png");
-
-    // A word search: the found topics in the first list, the word marked in the view.
-    formLeis->buttonProcurarClick(formLeis->buttonProcurar);
-    formLeis->FindDialog->SetFindText(QStringLiteral("soberania"));
-    Save(formLeis->FindDialog, "6-find-dialog.png");
-    formLeis->FindDialogFind(formLeis->FindDialog);
-    Save(formLeis, "7-search-results.png");
-    formLeis->buttonProcurarClick(formLeis->buttonProcurar);  // back to the tree
-
-#ifdef QV_HAS_NOTES
-    // The grown window: an article with a note under its text and a highlighted passage.
-    formLeis->resize(1000, 720);
-    Pause(800);  // the display server answers the resize in its own time
-    formLeis->comboCodigos->setCurrentIndex(0);
-    formLeis->comboCodigosChange(formLeis->comboCodigos);
-    formLeis->GoToArticle(QStringLiteral("5"));
-    NotesRoom& notes = formLeis->Notes();
-    notes.AskNote = [](const QString&) -> std::optional<QString> {
-      return QStringLiteral("Ver a Súmula Vinculante 11 sobre o uso de algemas.");
-    };
-    notes.AnnotateArticle();
-    const QString passage = QStringLiteral("todos são iguais perante a lei");
-    QTextCursor found = formLeis->Texto->document()->find(passage);
-    if (!found.isNull()) {
-      formLeis->Texto->setTextCursor(found);
-      notes.ToggleHighlight();
-      QTextCursor clear = formLeis->Texto->textCursor();
-      clear.clearSelection();
-      formLeis->Texto->setTextCursor(clear);
-    }
-    SaveRendered(formLeis, "8-grown-with-notes.png");
-
-    // Every code searched, the notes with them.
-    formLeis->FindInAllCodes();
-    formLeis->FindDialog->SetFindText(QStringLiteral("algemas"));
-    formLeis->NotesFind().Box()->setChecked(true);
-    formLeis->FindDialogFind(formLeis->FindDialog);
-    formLeis->TopicCombos()[0]->showPopup();  // the results, grouped by code, then the notes
-    Pause(500);
-    Save(formLeis, "9-all-codes-and-notes.png");
-    formLeis->TopicCombos()[0]->hidePopup();
-#endif
-    formLeis->buttonSair->click();
-  });
+  QTimer::singleShot(1500, SnapAll);
   return qv::reader::RunQuorvela(options);
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qv::platform {
 namespace {
@@ -201,6 +202,26 @@ TEST(Utf8, FirstInvalidByte) {
   for (const auto& [text, invalid] : cases) {
     SCOPED_TRACE(::testing::PrintToString(std::string(text)));
     EXPECT_EQ(FirstInvalidUtf8(text), invalid);
+    EXPECT_EQ(IsUtf8(text), invalid == std::string_view::npos);
+  }
+}
+
+TEST(Utf8To1252LossyTest, EachByteOrCharacterThatCannotBeIsAQuestionMark) {
+  const std::vector<std::pair<std::string_view, std::string_view>> cases = {
+      {"", ""},
+      {"a\xC3\xA7\xE2\x80\x94", "a\xE7\x97"},  // ç and an em dash, both in the code page
+      {"\xF0\x9F\x98\x80!", "?!"},             // a character the code page lacks
+      {"x\x80y", "x?y"},                       // a continuation byte alone
+      {"ab\xC0\xAF", "ab??"},                  // overlong: two bytes, two marks
+      {"a\xC3", "a?"},                         // cut short at the end
+  };
+
+  for (const auto& [utf8, expected] : cases) {
+    SCOPED_TRACE(::testing::PrintToString(std::string(utf8)));
+    EXPECT_EQ(Utf8To1252Lossy(utf8), expected);
+    if (const std::optional<std::string> exact = Utf8To1252(utf8)) {
+      EXPECT_EQ(Utf8To1252Lossy(utf8), *exact);
+    }
   }
 }
 

@@ -380,6 +380,31 @@ TEST_F(NotesRoomTest, TheMarkdownExportQuotesTheArticleAtTheLocalTime) {
   EXPECT_FALSE(text.contains(QStringLiteral("sem lugar"))) << text.toStdString();
 }
 
+// The law installed again under another base name is the same law: the export quotes the
+// article from it. A code the library no longer has is said to be away, not its article gone.
+TEST_F(NotesRoomTest, TheMarkdownExportFindsTheLawUnderAnotherBaseName) {
+  Open();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  test_data::Choose(window->comboCodigos, 1);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("2")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  Code renamed = Codes()[0];
+  renamed.baseName = "penal";
+  test_data::WriteCodes(app, {renamed});
+  Start(window, app.Path(), temp.Path(), test_data::CatalogueOf({renamed}), told);
+
+  const QString markdown = QString::fromStdString(temp.Path() + "anotacoes.md");
+  ASSERT_EQ(window->Notes().ExportTo(markdown), "");
+  QFile written(markdown);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(written.readAll());
+  EXPECT_TRUE(text.contains(QStringLiteral("### Art. 121 - Homicídio\n\n> T2-1 matar alguém\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("### Art. 2º\n\n*O código deste artigo não está na biblioteca.*\n")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("não está mais na lei"))) << text.toStdString();
+}
+
 const QColor kYellow(255, 255, 0);
 const QColor kNone(Qt::transparent);
 

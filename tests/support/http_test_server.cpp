@@ -141,6 +141,8 @@ const std::string& Filler() {
   return filler;
 }
 
+}  // namespace
+
 void KeepProxiesAway() {
   for (const char* name : {"no_proxy", "NO_PROXY"}) {
     const char* old = std::getenv(name);
@@ -152,7 +154,22 @@ void KeepProxiesAway() {
   }
 }
 
-}  // namespace
+int ListenOnLoopback(int& port) {
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return -1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = 0;
+  socklen_t length = sizeof address;
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 16) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    close(listener);
+    return -1;
+  }
+  port = ntohs(address.sin_port);
+  return listener;
+}
 
 std::string RecordedRequest::Header(std::string_view name) const {
   for (const auto& [key, value] : headers) {
@@ -171,21 +188,8 @@ HttpTestServer::HttpTestServer(std::string folder) : folder_(std::move(folder)) 
     wake_[0] = wake_[1] = -1;
     return;
   }
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 16) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener);
-    return;
-  }
-  port_ = ntohs(address.sin_port);
-  listener_ = listener;
-  acceptor_ = std::thread([this] { AcceptLoop(); });
+  listener_ = ListenOnLoopback(port_);
+  if (listener_ >= 0) acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 HttpTestServer::~HttpTestServer() {

@@ -34,6 +34,11 @@
 
 namespace qv::test {
 
+// Adds 127.0.0.1 to no_proxy and NO_PROXY, in this process and the programs it starts.
+void KeepProxiesAway();
+// A listening socket on 127.0.0.1 at a port the system picks (into `port`); -1 when none.
+int ListenOnLoopback(int& port);
+
 struct RecordedRequest {
   std::string method;                                        // "GET"
   std::string target;                                        // "/ccivil_03/leis/l8078.htm", as the request line gave it

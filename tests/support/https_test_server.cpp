@@ -1,7 +1,5 @@
 #include "https_test_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -14,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+
+#include "http_test_server.h"
 
 namespace qv::test {
 
@@ -65,13 +65,7 @@ bool MakeCertificate(SSL_CTX* context, const std::string& path) {
 }  // namespace
 
 HttpsTestServer::HttpsTestServer() {
-  for (const char* name : {"no_proxy", "NO_PROXY"}) {
-    const char* old = std::getenv(name);
-    const std::string value = old != nullptr ? old : "";
-    if (value.find("127.0.0.1") == std::string::npos) {
-      setenv(name, ((value.empty() ? value : value + ",") + "127.0.0.1").c_str(), 1);
-    }
-  }
+  KeepProxiesAway();
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/qv-https-XXXXXX.pem";
   const int file = mkstemps(path.data(), 4);
@@ -83,20 +77,8 @@ HttpsTestServer::HttpsTestServer() {
   context_ = context;
   if (!MakeCertificate(context, certificateFile_)) return;
 
-  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listener < 0) return;
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t length = sizeof address;
-  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 16) != 0 ||
-      getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    close(listener);
-    return;
-  }
-  port_ = ntohs(address.sin_port);
-  listener_ = listener;
-  acceptor_ = std::thread([this] { AcceptLoop(); });
+  listener_ = ListenOnLoopback(port_);
+  if (listener_ >= 0) acceptor_ = std::thread([this] { AcceptLoop(); });
 }
 
 HttpsTestServer::~HttpsTestServer() {
