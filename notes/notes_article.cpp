@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "ansi.h"
 #include "article_lookup.h"
 #include "dataset.h"
 #include "notes_store.h"
@@ -18,7 +19,7 @@ std::string ArticleRef::ShownLabel() const {
 ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title) {
   ArticleRef ref;
   ref.code = std::move(code);
-  ref.label = datasets::NormalizeTitleArticle(To1252Lossy(title));
+  ref.label = datasets::NormalizeTitleArticle(platform::Utf8To1252Lossy(title));
   ref.title = std::string(title);
   return ref;
 }
@@ -26,7 +27,7 @@ ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title) {
 ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title) {
   ArticleRef ref;
   ref.code = std::move(code);
-  ref.label = datasets::NormalizeTypedArticle(To1252Lossy(typed));
+  ref.label = datasets::NormalizeTypedArticle(platform::Utf8To1252Lossy(typed));
   ref.title = std::move(title);
   return ref;
 }

@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "ansi.h"
 #include "notes_calendar.h"
 #include "notes_text.h"
 #include "store_sqlite.h"
@@ -91,11 +92,12 @@ std::int64_t ArticleOfRow(sqlite3* db, const char* sql, std::int64_t id) {
   return find.Step() ? find.Int(0) : 0;
 }
 
-bool ValidText(std::string_view text, std::size_t limit) { return text.size() <= limit && IsUtf8(text); }
+bool ValidText(std::string_view text, std::size_t limit) { return text.size() <= limit && platform::IsUtf8(text); }
 
 bool ValidRef(const ArticleRef& article) {
-  return article.Valid() && IsUtf8(article.code.base) && IsUtf8(article.code.law) && IsUtf8(article.title) &&
-         article.code.base.size() <= 1024 && article.code.law.size() <= 4096 && article.title.size() <= 4096;
+  return article.Valid() && platform::IsUtf8(article.code.base) && platform::IsUtf8(article.code.law) &&
+         platform::IsUtf8(article.title) && article.code.base.size() <= 1024 && article.code.law.size() <= 4096 &&
+         article.title.size() <= 4096;
 }
 
 }  // namespace
@@ -159,7 +161,8 @@ std::vector<MarkEntry> NotesStore::ListMarks(std::string_view filter) const {
 std::optional<std::int64_t> NotesStore::AddHighlight(const ArticleRef& article, const HighlightAnchor& given) {
   if (readOnly_ || !ValidRef(article)) return std::nullopt;
   const HighlightAnchor anchor = NormalizeAnchor(given.quote, given.before, given.after);
-  if (anchor.quote.empty() || !IsUtf8(anchor.quote) || !IsUtf8(anchor.before) || !IsUtf8(anchor.after)) {
+  if (anchor.quote.empty() || !platform::IsUtf8(anchor.quote) || !platform::IsUtf8(anchor.before) ||
+      !platform::IsUtf8(anchor.after)) {
     return std::nullopt;
   }
   Transaction transaction(db_);
@@ -392,7 +395,8 @@ std::optional<NotesStore::MergeCounts> NotesStore::Merge(const std::vector<Artic
     for (const Highlight& highlight : record.highlights) {
       const HighlightAnchor anchor =
           NormalizeAnchor(highlight.anchor.quote, highlight.anchor.before, highlight.anchor.after);
-      if (anchor.quote.empty() || !IsUtf8(anchor.quote) || !IsUtf8(anchor.before) || !IsUtf8(anchor.after)) {
+      if (anchor.quote.empty() || !platform::IsUtf8(anchor.quote) || !platform::IsUtf8(anchor.before) ||
+          !platform::IsUtf8(anchor.after)) {
         return std::nullopt;
       }
       bool present = false;

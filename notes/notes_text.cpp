@@ -29,28 +29,6 @@ bool IsBlankPoint(char32_t c) {
 
 }  // namespace
 
-bool IsUtf8(std::string_view text) {
-  for (std::size_t i = 0; i < text.size();) {
-    if (!platform::DecodeUtf8(text, i)) return false;
-  }
-  return true;
-}
-
-std::string To1252Lossy(std::string_view utf8) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const std::optional<char32_t> c = platform::DecodeUtf8(utf8, i);
-    if (!c) {
-      ++i;
-      out += '?';
-      continue;
-    }
-    const std::optional<unsigned char> byte = platform::CodePointTo1252(*c);
-    out += byte ? static_cast<char>(*byte) : '?';
-  }
-  return out;
-}
-
 bool BlankOnly(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
 }

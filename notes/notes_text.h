@@ -8,11 +8,6 @@
 
 namespace qv::notes {
 
-bool IsUtf8(std::string_view text);
-
-// Windows-1252 for the label readers of the data files; what 1252 lacks becomes '?'.
-std::string To1252Lossy(std::string_view utf8);
-
 // True when `text` holds nothing but blanks.
 bool BlankOnly(std::string_view text);
 

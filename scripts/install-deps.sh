@@ -9,6 +9,7 @@ packages=(
   poppler-utils  # pdftotext, for the tests that read the PDFs the reader writes
   libxml2-dev
   libcurl4-openssl-dev ca-certificates  # the library update: fetching law pages over HTTPS
+  libssl-dev  # the https server the tests of the page fetch start on 127.0.0.1
   libsqlite3-dev  # the reader's own notes, marks and highlights
   qt6-translations-l10n  # Qt's own words (menus, dialogs, key names) in Portuguese
   clang libclang-rt-14-dev
