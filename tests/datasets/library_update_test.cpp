@@ -414,6 +414,12 @@ TEST_F(LibraryUpdate, AFailedRenameKeepsTheJournalAndStopsTheRun) {
   EXPECT_TRUE(blocked.codes.empty());
   EXPECT_EQ(site.asked.size(), 1u);
   EXPECT_TRUE(platform::FileExists(journal));
+  {
+    // Nor does a change of another code begin over it.
+    FolderChange other(folder(), {});
+    EXPECT_FALSE(other.Open());
+  }
+  EXPECT_TRUE(platform::FileExists(journal));
 
   platform::os::RemoveFolderTree(folder() + "l99999.mudancas");
   EXPECT_EQ(RecoverFolder(folder()), "");
