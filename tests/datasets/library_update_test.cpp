@@ -380,9 +380,8 @@ TEST_F(LibraryUpdate, AFailedRenameKeepsTheJournalAndStopsTheRun) {
   PageShape second;
   second.title = "LEI Nº 88.888, DE 2 DE JANEIRO DE 2021.";
   site.answers = {Ok(Page(second))};
-  ASSERT_EQ(AddLaw(folder(), AddRequest{"https://www.planalto.gov.br/ccivil_03/leis/l88888.htm", "", ""}, options)
-                .error,
-            "");
+  ASSERT_EQ(
+      AddLaw(folder(), AddRequest{"https://www.planalto.gov.br/ccivil_03/leis/l88888.htm", "", ""}, options).error, "");
   PageShape changed;
   changed.added = changed.changed = changed.revoked = true;
   test::TempDir done;
