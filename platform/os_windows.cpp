@@ -228,7 +228,8 @@ bool LockByteWithin(HANDLE file, bool write, DWORD byte, ULONGLONG deadline) {
   for (;;) {
     OVERLAPPED at{};
     at.Offset = byte;
-    if (::LockFileEx(file, (write ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) return true;
+    if (::LockFileEx(file, (write ? LOCKFILE_EXCLUSIVE_LOCK : 0) | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
+      return true;
     if (::GetLastError() != ERROR_LOCK_VIOLATION || ::GetTickCount64() >= deadline) return false;
     ::Sleep(1);
   }

@@ -342,8 +342,9 @@ void LibraryUpdate::UpdateDone(const datasets::UpdateRun& run) {
   if (!run.error.empty()) {
     summary = QStringLiteral("A biblioteca não foi atualizada: ") + FromUtf8(run.error) + QStringLiteral(".");
   } else if (run.interrupted) {
-    summary = QStringLiteral("Atualização interrompida: um código não pôde ser posto no lugar; a troca será "
-                             "concluída na próxima atualização ou ao abrir o programa.");
+    summary = QStringLiteral(
+        "Atualização interrompida: um código não pôde ser posto no lugar; a troca será "
+        "concluída na próxima atualização ou ao abrir o programa.");
   } else if (run.cancelled) {
     summary = QStringLiteral("Atualização cancelada; os códigos não alcançados ficaram como estavam.");
   } else if (run.AnyKept()) {

@@ -105,14 +105,16 @@ FolderChange::FolderChange(std::string folder, std::function<void()> step)
       step_(std::move(step)) {}
 
 FolderChange::~FolderChange() {
-  // Whatever was not committed is thrown away; a committed change has removed it already, or
-  // keeps it, journal and all, for the next run to finish.
-  if (!committed_) os::RemoveFolderTree(stage_);
+  // What this change staged and did not commit is thrown away; a committed change has removed
+  // it already, or keeps it, journal and all, for the next run to finish. Staging this change
+  // did not open is not its own.
+  if (opened_ && !committed_) os::RemoveFolderTree(stage_);
 }
 
 bool FolderChange::Open() {
   // Staging with a journal is a decided change: finished first, never thrown away.
   if (!Finish(folder_, {}).empty()) return false;
+  opened_ = true;
   return os::MakeFolders(newFolder_);
 }
 

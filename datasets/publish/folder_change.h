@@ -60,6 +60,7 @@ class FolderChange {
   std::function<void()> step_;
   std::vector<std::pair<std::string, std::string>> installs_;
   std::vector<std::string> removes_;
+  bool opened_ = false;
   bool committed_ = false;
   std::string problem_;
 };

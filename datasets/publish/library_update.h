@@ -67,7 +67,7 @@ struct UpdateRun {
   std::vector<CodeUpdate> codes;  // in the order asked (catalogue order when none was named)
   bool cancelled = false;         // stopped by the cancel flag; the codes not reached are not listed
   bool interrupted = false;       // stopped at a code whose change is pending (its line says why)
-  bool AnyKept() const;  // a code kept, or left pending
+  bool AnyKept() const;           // a code kept, or left pending
 };
 
 // Updates the laws named by `bases` (the base names of their records; a volume's base name

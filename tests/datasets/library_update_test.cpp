@@ -453,9 +453,8 @@ TEST_F(LibraryUpdate, AFailedRenameKeepsTheJournalAndStopsTheRun) {
   PageShape second;
   second.title = "LEI Nº 88.888, DE 2 DE JANEIRO DE 2021.";
   site.answers = {Ok(Page(second))};
-  ASSERT_EQ(AddLaw(folder(), AddRequest{"https://www.planalto.gov.br/ccivil_03/leis/l88888.htm", "", ""}, options)
-                .error,
-            "");
+  ASSERT_EQ(
+      AddLaw(folder(), AddRequest{"https://www.planalto.gov.br/ccivil_03/leis/l88888.htm", "", ""}, options).error, "");
   PageShape changed;
   changed.added = changed.changed = changed.revoked = true;
   test::TempDir done;
@@ -486,6 +485,12 @@ TEST_F(LibraryUpdate, AFailedRenameKeepsTheJournalAndStopsTheRun) {
   EXPECT_TRUE(blocked.error.starts_with("uma atualização interrompida não pôde ser concluída em ")) << blocked.error;
   EXPECT_TRUE(blocked.codes.empty());
   EXPECT_EQ(site.asked.size(), 1u);
+  EXPECT_TRUE(platform::FileExists(journal));
+  {
+    // Nor does a change of another code begin over it.
+    FolderChange other(folder(), {});
+    EXPECT_FALSE(other.Open());
+  }
   EXPECT_TRUE(platform::FileExists(journal));
 
   platform::os::RemoveFolderTree(folder() + "l99999.mudancas");

@@ -78,6 +78,49 @@ TEST(Os, FileLockKeepsOutASecondHolderUntilTheFirstLetsGo) {
   EXPECT_FALSE(FileLock(dir.Path()).Held());
 }
 
+TEST(Os, SharedFileLockLetsReadersTogetherAndAWriterAlone) {
+  const test::TempDir dir;
+  const std::string path = dir.Path() + "troca";
+  using Mode = SharedFileLock::Mode;
+  // A reader never makes the file: without one, there is nothing to share.
+  EXPECT_FALSE(SharedFileLock(path, Mode::kRead, 0).Held());
+  EXPECT_FALSE(EntryExists(path));
+  {
+    const SharedFileLock writer(path, Mode::kWrite, 0);
+    ASSERT_TRUE(writer.Held());
+    EXPECT_TRUE(EntryExists(path));
+    EXPECT_FALSE(SharedFileLock(path, Mode::kRead, 0).Held());
+    EXPECT_FALSE(SharedFileLock(path, Mode::kWrite, 0).Held());
+  }
+  {
+    const SharedFileLock first(path, Mode::kRead, 0);
+    const SharedFileLock second(path, Mode::kRead, 0);
+    EXPECT_TRUE(first.Held());
+    EXPECT_TRUE(second.Held());
+    EXPECT_FALSE(SharedFileLock(path, Mode::kWrite, 0).Held());
+  }
+  EXPECT_TRUE(SharedFileLock(path, Mode::kWrite, 0).Held());
+  EXPECT_FALSE(SharedFileLock(dir.Path(), Mode::kWrite, 0).Held());
+}
+
+TEST(Os, FileIdentityChangesWhenAnotherFileIsPutUnderTheName) {
+  const test::TempDir dir;
+  const std::string path = dir.Write("a.idx", "um");
+  const std::string first = FileIdentity(path);
+  ASSERT_NE(first, "");
+  EXPECT_EQ(FileIdentity(path), first);
+  const std::string other = dir.Write("b.idx", "um");
+  ASSERT_TRUE(RenameFile(other, path));
+  EXPECT_NE(FileIdentity(path), first);
+  EXPECT_EQ(FileIdentity(dir.Path() + "nada"), "");
+}
+
+TEST(Os, SyncFolderOnlyOfAFolder) {
+  const test::TempDir dir;
+  EXPECT_TRUE(SyncFolder(dir.Path()));
+  EXPECT_FALSE(SyncFolder(dir.Path() + "nada/"));
+}
+
 TEST(Os, FindBytesFindsTheFirstPlace) {
   const struct {
     std::string_view haystack, needle;

@@ -9,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "dataset.h"
 #include "library_update.h"
 #include "files.h"
 #include "os.h"
@@ -68,7 +70,7 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot Take(const std::string& folder) {
   Snapshot files;
   for (const std::string& name : qv::platform::os::FolderNames(folder)) {
-    if (name == qv::datasets::kUpdateLockFile) continue;
+    if (name == qv::datasets::kUpdateLockFile || name == qv::datasets::kSwapLockFile) continue;
     files[name] = qv::platform::os::KindOf(folder + name) == qv::platform::os::EntryKind::kFolder
                       ? "<pasta>"
                       : qv::platform::ReadFileHead(folder + name, 1u << 26).bytes;
@@ -178,6 +180,116 @@ TEST_F(DadosAtualizaRede, EveryMisbehaviourKeepsTheCode) {
   EXPECT_EQ(Update().out, "l99999: mantido: o texto novo tem 20 artigos; o atual tem 40\n");
   const ProgramRun forced = Update({"--forcar"});
   EXPECT_EQ(forced.status, 0) << forced.out;
+}
+
+TEST_F(DadosAtualizaRede, AFileThatCannotBeReplacedStopsTheRunUntilItCan) {
+  server.ServeBytes(kPath, Page(Changed()));
+  // The changes log is new to the folder: a folder in its place refuses the rename.
+  ASSERT_TRUE(qv::platform::os::MakeFolders(folder() + "l99999.mudancas"));
+  const ProgramRun stopped = Update();
+  EXPECT_EQ(stopped.status, 1) << stopped.err;
+  EXPECT_EQ(stopped.out,
+            "l99999: interrompida: o arquivo l99999.mudancas não pôde ser substituído; a troca será concluída na "
+            "próxima atualização\n");
+  const ProgramRun still = Update();
+  EXPECT_EQ(still.status, 1);
+  EXPECT_NE(still.err.find("uma atualização interrompida não pôde ser concluída"), std::string::npos) << still.err;
+
+  qv::platform::os::RemoveFolderTree(folder() + "l99999.mudancas");
+  const ProgramRun finished = Update();
+  EXPECT_EQ(finished.status, 0) << finished.err;
+  EXPECT_EQ(finished.out, "l99999: sem mudanças\n");
+  EXPECT_FALSE(qv::platform::os::EntryExists(folder() + std::string(qv::datasets::kUpdateStagingFolder)));
+  EXPECT_NE(Take(folder()).at("l99999.mudancas").find("\tArt. 41\r\n"), std::string::npos);
+  const ProgramRun check = RunQuorvelaDados({"verifica", folder()});
+  EXPECT_EQ(check.status, 0) << check.out;
+}
+
+// Ctrl+C while the page is being fetched: the program ends on its own, status 1, with the
+// folder as it was and nothing staged.
+TEST_F(DadosAtualizaRede, CtrlCStopsCleanly) {
+  const std::string program = QV_DADOS_PROGRAM;
+  const std::string root = server.Root();
+  struct Case {
+    const char* name;
+    const char* path;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"atualiza", kPath, {program, "atualiza", folder(), "--espelho", root}},
+      {"adiciona",
+       "/ccivil_03/leis/l77777.htm",
+       {program, "adiciona", folder(), "https://www.planalto.gov.br/ccivil_03/leis/l77777.htm", "--espelho", root}},
+  };
+  for (const Case& c : cases) {
+    server.NeverAnswer(c.path);
+    const std::size_t asked = server.Requests().size();
+    std::vector<std::string> argStrings = c.args;
+    std::vector<char*> argv;
+    for (std::string& arg : argStrings) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t child = 0;
+    posix_spawn_file_actions_t quiet;
+    ::posix_spawn_file_actions_init(&quiet);
+    ::posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    ::posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(::posix_spawn(&child, program.c_str(), &quiet, nullptr, argv.data(), environ), 0);
+    ::posix_spawn_file_actions_destroy(&quiet);
+    // Interrupted once the page has been asked for, and not before.
+    for (int i = 0; i < 2000 && server.Requests().size() == asked; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_GT(server.Requests().size(), asked) << c.name;
+    ::kill(child, SIGINT);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << c.name << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << c.name;
+    EXPECT_EQ(Take(folder()), before) << c.name;
+    EXPECT_EQ(qv::datasets::RecoverFolder(folder()), "") << c.name;
+    EXPECT_EQ(Take(folder()), before) << c.name;
+  }
+}
+
+// `procura` is run over and over while `atualiza` swaps the code between two texts: every
+// answer is the old text's or the new one's, never an error or a mix.
+TEST_F(DadosAtualizaRede, ProcuraDuringManySwapsAnswersOldOrNew) {
+  const ProgramRun oldAnswer = RunQuorvelaDados({"procura", folder(), "l99999", "novo"});
+  ASSERT_EQ(oldAnswer.status, 0) << oldAnswer.err;
+  server.ServeBytes(kPath, Page(Changed()));
+  ASSERT_EQ(Update().status, 0);
+  const ProgramRun newAnswer = RunQuorvelaDados({"procura", folder(), "l99999", "novo"});
+  ASSERT_EQ(newAnswer.status, 0) << newAnswer.err;
+  ASSERT_NE(oldAnswer.out, newAnswer.out);
+
+  constexpr int kSwaps = 20;
+  std::atomic<bool> writing = true;
+  std::atomic<int> swapped = 0;
+  std::thread writer([&] {
+    for (int i = 0; i < kSwaps; ++i) {
+      server.ServeBytes(kPath, Page(i % 2 == 0 ? PageShape{} : Changed()));
+      const ProgramRun run = Update();
+      if (run.status == 0 && run.out.starts_with("l99999: atualizado")) ++swapped;
+    }
+    writing = false;
+  });
+  int sawOld = 0;
+  int sawNew = 0;
+  int sawOther = 0;
+  while (writing) {
+    const ProgramRun found = RunQuorvelaDados({"procura", folder(), "l99999", "novo"});
+    if (found.status == 0 && found.out == oldAnswer.out) {
+      ++sawOld;
+    } else if (found.status == 0 && found.out == newAnswer.out) {
+      ++sawNew;
+    } else if (++sawOther <= 3) {
+      ADD_FAILURE() << "status " << found.status << ": " << found.out << found.err;
+    }
+  }
+  writer.join();
+  EXPECT_EQ(swapped, kSwaps);
+  EXPECT_EQ(sawOther, 0);
+  std::printf("%d swaps; procura answered the old text %d times, the new %d\n", swapped.load(), sawOld, sawNew);
 }
 
 // The program is killed (SIGKILL) after ever longer delays during an update; once the next run
