@@ -44,6 +44,12 @@ namespace qv::reader {
 
 namespace {
 
+// An article as Ctrl+G reads it: its label, after its part's name when it is not the body's
+// ("ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS 54"). Windows-1252.
+std::optional<std::string> TypedArticle(const notes::ArticleRef& article) {
+  return platform::Utf8To1252(article.part.empty() ? article.label : article.part + " " + article.label);
+}
+
 // The usual marker's yellow: black text stays readable on it, and so does a search's green.
 constexpr platform::Rgb kMarkerColour{255, 255, 0};
 
@@ -197,7 +203,8 @@ notes::ArticleRef NotesRoom::CurrentArticle() const { return ArticleOf(session_.
 notes::ArticleRef NotesRoom::ArticleOf(const std::string& key) const {
   std::optional<notes::CodeRef> code = OpenCode();
   if (key.empty() || !code) return {};
-  return notes::ArticleRef::FromTitle(std::move(*code), platform::Utf8From1252(session_.TopicTitle(key)));
+  return notes::ArticleRef::FromTitle(std::move(*code), platform::Utf8From1252(session_.TopicTitle(key)),
+                                      platform::Utf8From1252(session_.ArticlePart(key)));
 }
 
 std::optional<notes::CodeRef> NotesRoom::OpenCode() const {
@@ -422,7 +429,7 @@ void NotesRoom::ShowMarkedArticles() {
 }
 
 bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
-  const std::optional<std::string> label = platform::Utf8To1252(article.ShownLabel());
+  const std::optional<std::string> label = TypedArticle(article);
   if (!label) return false;
   // The code of that base name first, then any code of the same law.
   std::vector<int> codes;
@@ -477,7 +484,7 @@ void NotesRoom::FindArticlesAway() {
 namespace {
 
 bool SameArticle(const notes::ArticleRef& a, const notes::ArticleRef& b) {
-  return a.code.base == b.code.base && a.code.law == b.code.law && a.label == b.label;
+  return a.code.base == b.code.base && a.code.law == b.code.law && a.label == b.label && a.part == b.part;
 }
 
 }  // namespace
@@ -561,7 +568,7 @@ notes::MarkdownOptions NotesRoom::MarkdownOptions() const {
       opened->first = article.code.base;
     }
     const datasets::DataSet& data = opened->second;
-    const std::optional<std::string> label = platform::Utf8To1252(article.label);
+    const std::optional<std::string> label = TypedArticle(article);
     if (!label || data.indexIni == nullptr) return std::nullopt;
     const std::string key = datasets::FindArticle(*data.indexIni, *label);
     if (key.empty()) return std::nullopt;

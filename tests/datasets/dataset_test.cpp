@@ -217,117 +217,6 @@ TEST(Constitution2020, TheConstitutionGoesFromTheTitlesDownToTheArticles) {
   EXPECT_NE(dataSet.dataText.find("\\i "), std::string::npos);
 }
 
-// The Penal Code's articles with two groups of letters, which the importer once glued to the
-// article before them.
-TEST(BundledData, ThePenalCodeHasArticlesWithTwoGroupsOfLetters) {
-  const std::string folder = QV_BIN_DIR "/dados/";
-  const platform::IniFile index(CodeFilePathInFolder(folder, "cp", ".idx"));
-  const ArticleTable table(index);
-  for (const char* label : {"359-M", "359-M-A", "359-M-B", "359-N"}) {
-    const ArticleTable::Topic* topic = table.Find(label);
-    ASSERT_NE(topic, nullptr) << label;
-    EXPECT_EQ(NormalizeTitleArticle(topic->title), label);
-  }
-}
-
-// The words after a reference up to its sentence's end (a few at most): whether they name an
-// act other than the code's own, or a law of the library other than the code.
-bool NamesAnotherLaw(std::string_view text, std::size_t at, const ReferenceResolver& library, int current) {
-  constexpr int kWords = 8;
-  for (int words = 0; words < kWords && at < text.size(); ++words) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == ',' || text[at] == '"' || text[at] == '\x93' ||
-                                text[at] == '\x94' || text[at] == '\xA0')) {
-      ++at;
-    }
-    if (at >= text.size() || std::string_view(".;:()\r\n").find(text[at]) != std::string_view::npos) return false;
-    std::size_t end = text.find_first_of(" ,.;:()\r\n\"", at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string word = platform::UpperCase1252(text.substr(at, end - at));
-    if (word.starts_with("ART")) return false;  // another article, with its own law
-    if (word == "DO" || word == "DA" || word == "DOS" || word == "DAS" || word == "NO" || word == "NA") {
-      const std::string_view rest = text.substr(std::min(end + 1, text.size()));
-      const ActNumber act = ParseAct(rest);
-      if (!act.Empty() && !act.SameAct(library.CodeAct(current))) return true;
-      const std::span<const KnownLaw> known = KnownLaws();
-      for (std::size_t k = 0; k < known.size(); ++k) {
-        for (const std::string_view name : known[k].names) {
-          if (name.size() < 4 || rest.size() < name.size()) continue;
-          if (platform::UpperCase1252(rest.substr(0, name.size())) != platform::UpperCase1252(name)) continue;
-          LawMention law;
-          law.kind = LawMention::Kind::kKnown;
-          law.known = static_cast<int>(k);
-          if (library.CodeOfLaw(law, current) != current) return true;
-        }
-      }
-    }
-    at = end;
-  }
-  return false;
-}
-
-// No reference leads into the code on screen when the words after it name another act.
-TEST(BundledData, NoReferenceLeadsIntoTheCodeOnScreenWhenItNamesAnotherAct) {
-  const std::string folder = QV_BIN_DIR "/dados/";
-  const ReferenceResolver library(folder);
-  ASSERT_GE(library.Codes().size(), 1u);
-  std::vector<std::string> wrong;
-  std::size_t intoTheCode = 0;
-  for (int current = 0; current < static_cast<int>(library.Codes().size()); ++current) {
-    const std::string& base = library.Codes()[current].baseName;
-    const DataSet dataSet = OpenDataSetFromFolder(folder, base);
-    const std::vector<std::string> names = [&] {
-      std::vector<std::string> all;
-      for (const CodeEntry& code : library.Codes()) all.push_back(code.baseName);
-      return all;
-    }();
-    const std::vector<int> ownVolumes = VolumesOf(names, current);
-    ForEachTopicDocument(dataSet, [&](std::string_view key, const std::string& document) {
-      const std::string text = TopicPlainText(document);
-      for (const Reference& reference : FindReferences(text)) {
-        if (reference.article.empty() || reference.law.kind != LawMention::Kind::kThisCode) continue;
-        const ReferenceTarget target = library.Resolve(reference, current, key);
-        if (target.status != ReferenceTarget::Status::kFound) continue;
-        if (std::find(ownVolumes.begin(), ownVolumes.end(), target.code) == ownVolumes.end()) continue;
-        ++intoTheCode;
-        if (NamesAnotherLaw(text, reference.end, library, current)) {
-          wrong.push_back(base + " " + std::string(key) + ": " +
-                          text.substr(reference.begin, std::min<std::size_t>(reference.end - reference.begin + 80,
-                                                                             text.size() - reference.begin)));
-        }
-      }
-      return true;
-    });
-  }
-  EXPECT_GT(intoTheCode, 1000u);
-  EXPECT_TRUE(wrong.empty()) << wrong.size() << " references, the first: " << (wrong.empty() ? "" : wrong.front());
-}
-
-// "deste Ato" in the Constitution's transitional act never leads to the body's article.
-TEST(BundledData, TheTransitionalActsReferencesToItselfStayInIt) {
-  const std::string folder = QV_BIN_DIR "/dados/";
-  const ReferenceResolver library(folder);
-  const int cf = library.CodeIndex("cf");
-  ASSERT_GE(cf, 0);
-  const ArticleTable* table = library.Articles(cf);
-  ASSERT_NE(table, nullptr);
-  const DataSet dataSet = OpenDataSetFromFolder(folder, "cf");
-  int seen = 0;
-  ForEachTopicDocument(dataSet, [&](std::string_view key, const std::string& document) {
-    const std::string text = TopicPlainText(document);
-    for (const Reference& reference : FindReferences(text)) {
-      const std::string words = platform::UpperCase1252(text.substr(reference.begin, reference.end - reference.begin));
-      if (words.find("DESTE ATO") == std::string::npos || reference.article.empty()) continue;
-      ++seen;
-      const ReferenceTarget target = library.Resolve(reference, cf, key);
-      if (target.status != ReferenceTarget::Status::kFound) continue;  // a label the act no longer has
-      EXPECT_EQ(table->PartOf(target.key), table->PartOf(key)) << words;
-      EXPECT_NE(table->PartOf(target.key), "") << words;
-    }
-    return true;
-  });
-  EXPECT_GE(seen, 30);
-}
-
 }  // namespace
 }  // namespace qv::datasets
 
@@ -444,10 +333,11 @@ TEST(BundledData, ThePenalCodeHasArticlesWithTwoGroupsOfLetters) {
   }
 }
 
-// The words after a reference up to its sentence's end (a few at most): whether they name an
-// act other than the code's own, or a law of the library other than the code.
+// The words after a reference up to its sentence's end, five at most (further on a clause of its
+// own begins: "art. 334, a partir da data da publicação do Decreto nº 24.693"): whether they name
+// an act other than the code's own, or a law of the library other than the code.
 bool NamesAnotherLaw(std::string_view text, std::size_t at, const ReferenceResolver& library, int current) {
-  constexpr int kWords = 8;
+  constexpr int kWords = 6;
   for (int words = 0; words < kWords && at < text.size(); ++words) {
     while (at < text.size() && (text[at] == ' ' || text[at] == ',' || text[at] == '"' || text[at] == '\x93' ||
                                 text[at] == '\x94' || text[at] == '\xA0')) {
@@ -513,7 +403,9 @@ TEST(BundledData, NoReferenceLeadsIntoTheCodeOnScreenWhenItNamesAnotherAct) {
     });
   }
   EXPECT_GT(intoTheCode, 1000u);
-  EXPECT_TRUE(wrong.empty()) << wrong.size() << " references, the first: " << (wrong.empty() ? "" : wrong.front());
+  std::string listed;
+  for (const std::string& line : wrong) listed += "\n" + line;
+  EXPECT_TRUE(wrong.empty()) << wrong.size() << " references:" << listed;
 }
 
 // "deste Ato" in the Constitution's transitional act never leads to the body's article.
