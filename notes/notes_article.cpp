@@ -10,34 +10,49 @@
 namespace qv::notes {
 
 std::string ArticleRef::ShownLabel() const {
+  std::string shown;
+  if (!part.empty()) shown = platform::Utf8From1252(datasets::ShortNameOfPart(To1252Lossy(part))) + ", ";
   std::size_t digits = 0;
   while (digits < label.size() && label[digits] >= '0' && label[digits] <= '9') ++digits;
-  if (digits != 1 || label[0] == '0') return "Art. " + label;
-  return "Art. " + label.substr(0, 1) + "\xC2\xBA" + label.substr(1);  // U+00BA
+  if (digits != 1 || label[0] == '0') return shown + "Art. " + label;
+  return shown + "Art. " + label.substr(0, 1) + "\xC2\xBA" + label.substr(1);  // U+00BA
 }
 
-ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title) {
+std::string ArticleRef::IdentityOf(std::string_view part, std::string_view label) {
+  if (part.empty()) return std::string(label);
+  std::string identity(part);
+  identity += '\n';
+  identity += label;
+  return identity;
+}
+
+ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title, std::string part) {
   ArticleRef ref;
   ref.code = std::move(code);
   ref.label = datasets::NormalizeTitleArticle(platform::Utf8To1252Lossy(title));
   ref.title = std::string(title);
+  ref.part = std::move(part);
   return ref;
 }
 
-ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title) {
+ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title, std::string part) {
   ArticleRef ref;
   ref.code = std::move(code);
   ref.label = datasets::NormalizeTypedArticle(platform::Utf8To1252Lossy(typed));
   ref.title = std::move(title);
+  ref.part = std::move(part);
   return ref;
 }
 
 std::unordered_set<std::string> LabelsOfIndex(const platform::IniFile& index) {
+  const datasets::ArticleTable table(index);
   std::unordered_set<std::string> labels;
   for (const platform::IniFile::Entry& entry : index.Entries("indice").entries) {
     if (entry.shadowed || entry.value.empty() || !datasets::IsTopicKey(entry.key)) continue;
     std::string label = datasets::NormalizeTitleArticle(entry.value);
-    if (!label.empty()) labels.insert(std::move(label));
+    if (!label.empty()) {
+      labels.insert(ArticleRef::IdentityOf(platform::Utf8From1252(table.PartOf(entry.key)), label));
+    }
   }
   return labels;
 }

@@ -314,6 +314,7 @@ bool ReadArticle(Reader& in, ArticleRecord& record) {
     if (key == "lei") return in.String(record.article.code.law);
     if (key == "artigo") return label = in.String(record.article.label);
     if (key == "titulo") return in.String(record.article.title);
+    if (key == "parte") return in.String(record.article.part);
     if (key == "marcado") {
       std::int64_t when = 0;
       if (!in.Integer(when)) return false;
@@ -329,7 +330,8 @@ bool ReadArticle(Reader& in, ArticleRecord& record) {
   if (!read) return false;
   if (!base || !label) return in.Fail("artigo sem \"codigo\" ou \"artigo\"");
   // The label as the store keeps it, whatever form the file gives.
-  const ArticleRef ref = ArticleRef::FromLabel(record.article.code, record.article.label, record.article.title);
+  const ArticleRef ref =
+      ArticleRef::FromLabel(record.article.code, record.article.label, record.article.title, record.article.part);
   if (!ref.Valid()) return in.Fail("\"" + record.article.label + "\" não é o rótulo de um artigo");
   record.article = ref;
   return true;
@@ -379,6 +381,8 @@ std::string WriteNotesJson(const std::vector<ArticleRecord>& records) {
     AppendMember(out, "      ", "lei", record.article.code.law);
     AppendMember(out, "      ", "artigo", record.article.label);
     AppendMember(out, "      ", "titulo", record.article.title);
+    // Written only off the body, so that a file of a code without parts reads as before.
+    if (!record.article.part.empty()) AppendMember(out, "      ", "parte", record.article.part);
     if (record.markedAt) AppendMember(out, "      ", "marcado", *record.markedAt);
     out += "      \"grifos\": [";
     for (std::size_t h = 0; h < record.highlights.size(); ++h) {

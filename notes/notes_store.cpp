@@ -15,12 +15,17 @@ namespace qv::notes {
 
 namespace {
 
-// The WHERE of the articles a reference stands for: its label, and its base name or its law.
-constexpr const char* kSameArticle = "a.label = ?1 AND (a.base = ?2 OR (?3 <> '' AND a.law_key = ?3))";
+// The WHERE of the articles a reference stands for: its part and label, and its base name or its
+// law.
+constexpr const char* kSameArticle = "a.label = ?1 AND a.part = ?4 AND (a.base = ?2 OR (?3 <> '' AND a.law_key = ?3))";
 
 void BindArticle(Statement& statement, const ArticleRef& article) {
-  statement.Bind(1, article.label).Bind(2, article.code.base).Bind(3, LawKey(article.code.law));
+  statement.Bind(1, article.label).Bind(2, article.code.base).Bind(3, LawKey(article.code.law)).Bind(4, article.part);
 }
+
+// The columns RefFromRow reads, in its order.
+#define QV_ARTICLE_COLUMNS "a.base, a.law, a.label, a.title, a.part"
+constexpr int kArticleColumns = 5;
 
 ArticleRef RefFromRow(const Statement& row, int first) {
   ArticleRef ref;
@@ -28,6 +33,7 @@ ArticleRef RefFromRow(const Statement& row, int first) {
   ref.code.law = row.Text(first + 1);
   ref.label = row.Text(first + 2);
   ref.title = row.Text(first + 3);
+  ref.part = row.Text(first + 4);
   return ref;
 }
 
@@ -56,20 +62,21 @@ std::vector<std::int64_t> ArticleIds(sqlite3* db, const ArticleRef& article) {
 // title brought up to what the reader shows now. 0 on failure. Inside a transaction.
 std::int64_t EnsureArticle(sqlite3* db, const ArticleRef& article) {
   const std::string lawKey = LawKey(article.code.law);
-  Statement find(db, "SELECT id FROM article WHERE label = ?1 AND base = ?2 AND law_key = ?3");
-  find.Bind(1, article.label).Bind(2, article.code.base).Bind(3, lawKey);
+  Statement find(db, "SELECT id FROM article WHERE label = ?1 AND base = ?2 AND law_key = ?3 AND part = ?4");
+  find.Bind(1, article.label).Bind(2, article.code.base).Bind(3, lawKey).Bind(4, article.part);
   if (find.Step()) {
     const std::int64_t id = find.Int(0);
     Statement update(db, "UPDATE article SET law = ?2, title = CASE WHEN ?3 = '' THEN title ELSE ?3 END WHERE id = ?1");
     update.Bind(1, id).Bind(2, article.code.law).Bind(3, article.title);
     return update.Run() ? id : 0;
   }
-  Statement insert(db, "INSERT INTO article(base, law, law_key, label, title) VALUES(?1, ?2, ?3, ?4, ?5)");
+  Statement insert(db, "INSERT INTO article(base, law, law_key, label, title, part) VALUES(?1, ?2, ?3, ?4, ?5, ?6)");
   insert.Bind(1, article.code.base)
       .Bind(2, article.code.law)
       .Bind(3, lawKey)
       .Bind(4, article.label)
-      .Bind(5, article.title);
+      .Bind(5, article.title)
+      .Bind(6, article.part);
   return insert.Run() ? sqlite3_last_insert_rowid(db) : 0;
 }
 
@@ -96,8 +103,8 @@ bool ValidText(std::string_view text, std::size_t limit) { return text.size() <=
 
 bool ValidRef(const ArticleRef& article) {
   return article.Valid() && platform::IsUtf8(article.code.base) && platform::IsUtf8(article.code.law) &&
-         platform::IsUtf8(article.title) && article.code.base.size() <= 1024 && article.code.law.size() <= 4096 &&
-         article.title.size() <= 4096;
+         platform::IsUtf8(article.title) && platform::IsUtf8(article.part) && article.part.size() <= 1024 &&
+         article.code.base.size() <= 1024 && article.code.law.size() <= 4096 && article.title.size() <= 4096;
 }
 
 }  // namespace
@@ -143,11 +150,11 @@ std::optional<bool> NotesStore::ToggleMark(const ArticleRef& article) {
 std::vector<MarkEntry> NotesStore::ListMarks(std::string_view filter) const {
   std::vector<MarkEntry> marks;
   const std::string wanted = FoldForSearch(filter);
-  Statement list(db_,
-                 "SELECT a.base, a.law, a.label, a.title, m.created FROM mark m JOIN article a ON a.id = m.article_id "
-                 "ORDER BY m.created DESC, m.rowid DESC");
+  Statement list(db_, "SELECT " QV_ARTICLE_COLUMNS
+                      ", m.created FROM mark m JOIN article a ON a.id = m.article_id "
+                      "ORDER BY m.created DESC, m.rowid DESC");
   while (list.Step()) {
-    MarkEntry entry{RefFromRow(list, 0), list.Int(4)};
+    MarkEntry entry{RefFromRow(list, 0), list.Int(kArticleColumns)};
     if (!wanted.empty()) {
       const std::string haystack =
           FoldForSearch(entry.article.code.law + " " + entry.article.ShownLabel() + " " + entry.article.title);
@@ -262,13 +269,13 @@ std::vector<NoteHit> NotesStore::SearchNotes(std::string_view word) const {
   std::vector<NoteHit> hits;
   const std::string wanted = FoldForSearch(word);
   if (wanted.empty()) return hits;
-  Statement list(
-      db_,
-      "SELECT a.base, a.law, a.label, a.title, n.id, n.body, n.created, n.updated FROM note n JOIN article a "
-      "ON a.id = n.article_id WHERE instr(n.folded, ?1) > 0 ORDER BY n.updated DESC, n.id DESC");
+  Statement list(db_, "SELECT " QV_ARTICLE_COLUMNS
+                      ", n.id, n.body, n.created, n.updated FROM note n JOIN article a "
+                      "ON a.id = n.article_id WHERE instr(n.folded, ?1) > 0 ORDER BY n.updated DESC, n.id DESC");
   list.Bind(1, wanted);
   while (list.Step()) {
-    hits.push_back(NoteHit{RefFromRow(list, 0), Note{list.Int(4), list.Text(5), list.Int(6), list.Int(7)}});
+    constexpr int n = kArticleColumns;
+    hits.push_back(NoteHit{RefFromRow(list, 0), Note{list.Int(n), list.Text(n + 1), list.Int(n + 2), list.Int(n + 3)}});
   }
   return hits;
 }
@@ -292,15 +299,15 @@ ArticleState NotesStore::StateOf(const ArticleRef& article) const {
 std::vector<std::pair<std::string, ArticleState>> NotesStore::CountsOfCode(const CodeRef& code) const {
   std::map<std::string, ArticleState> byLabel;
   Statement count(db_,
-                  "SELECT a.label, (SELECT count(*) FROM mark WHERE article_id = a.id), (SELECT count(*) FROM "
+                  "SELECT a.label, a.part, (SELECT count(*) FROM mark WHERE article_id = a.id), (SELECT count(*) FROM "
                   "highlight WHERE article_id = a.id), (SELECT count(*) FROM note WHERE article_id = a.id) FROM "
                   "article a WHERE a.base = ?1 OR (?2 <> '' AND a.law_key = ?2)");
   count.Bind(1, code.base).Bind(2, LawKey(code.law));
   while (count.Step()) {
-    ArticleState& state = byLabel[count.Text(0)];
-    state.marked = state.marked || count.Int(1) > 0;
-    state.highlights += static_cast<int>(count.Int(2));
-    state.notes += static_cast<int>(count.Int(3));
+    ArticleState& state = byLabel[ArticleRef::IdentityOf(count.Text(1), count.Text(0))];
+    state.marked = state.marked || count.Int(2) > 0;
+    state.highlights += static_cast<int>(count.Int(3));
+    state.notes += static_cast<int>(count.Int(4));
   }
   std::vector<std::pair<std::string, ArticleState>> counts(byLabel.begin(), byLabel.end());
   std::sort(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return LabelBefore(a.first, b.first); });
@@ -317,9 +324,9 @@ std::vector<ArticleRecord> NotesStore::AllArticles() const {
       const auto found = at.find(articleId);
       return found == at.end() ? nullptr : &records[found->second];
     };
-    Statement articles(db_, "SELECT a.base, a.law, a.label, a.title, a.id FROM article a");
+    Statement articles(db_, "SELECT " QV_ARTICLE_COLUMNS ", a.id FROM article a");
     while (articles.Step()) {
-      at.emplace(articles.Int(4), records.size());
+      at.emplace(articles.Int(kArticleColumns), records.size());
       records.push_back(ArticleRecord{RefFromRow(articles, 0), std::nullopt, {}, {}});
     }
     Statement marks(db_, "SELECT article_id, created FROM mark");
@@ -347,6 +354,7 @@ std::vector<ArticleRecord> NotesStore::AllArticles() const {
     const std::string lawB = LawKey(b.article.code.law);
     if (lawA != lawB) return lawA < lawB;
     if (a.article.code.base != b.article.code.base) return a.article.code.base < b.article.code.base;
+    if (a.article.part != b.article.part) return a.article.part < b.article.part;  // the body first
     return LabelBefore(a.article.label, b.article.label);
   });
   return records;
@@ -359,7 +367,7 @@ std::vector<ArticleRecord> NotesStore::GoneArticles(const CodeRef& code,
   for (ArticleRecord& record : AllArticles()) {
     const bool ofCode =
         record.article.code.base == code.base || (!lawKey.empty() && LawKey(record.article.code.law) == lawKey);
-    if (ofCode && present.count(record.article.label) == 0) gone.push_back(std::move(record));
+    if (ofCode && present.count(record.article.Identity()) == 0) gone.push_back(std::move(record));
   }
   return gone;
 }

@@ -57,23 +57,30 @@ struct CodeRef {
   std::string law;
 };
 
-// An article of a code. `label` is the reduced label ("121-A"); `title` is the article's title
-// line as last shown ("Art. 121-A - Feminicídio"), kept so that lists can show it and an
-// article gone from the law can still be named.
+// An article of a code: its part and its label. `label` is the reduced label ("121-A");
+// `part` the top-level part it stands in as datasets::ArticleTable names it, in UTF-8 ("ATO DAS
+// DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS"), empty for the code's body; `title` is the
+// article's title line as last shown ("Art. 121-A - Feminicídio"), kept so that lists can show
+// it and an article gone from the law can still be named.
 struct ArticleRef {
   CodeRef code;
   std::string label;
   std::string title;
+  std::string part;
 
   // The reference of the article a topic title names ("Art. 1º-A - Da pena"), or one with an
-  // empty label when the title names none. Title and law in UTF-8.
-  static ArticleRef FromTitle(CodeRef code, std::string_view titleUtf8);
+  // empty label when the title names none. Title, law and part in UTF-8.
+  static ArticleRef FromTitle(CodeRef code, std::string_view titleUtf8, std::string part = {});
   // The reference of a typed label ("art. 121-a", "121A", "Art. 5º"); empty label when none.
-  static ArticleRef FromLabel(CodeRef code, std::string_view typedLabel, std::string title = {});
+  static ArticleRef FromLabel(CodeRef code, std::string_view typedLabel, std::string title = {}, std::string part = {});
 
   bool Valid() const { return !label.empty() && !code.base.empty(); }
-  // "Art. 121-A"; the first nine are ordinals, as the law writes them ("Art. 5º", "Art. 1º-A").
+  // "Art. 121-A"; the first nine are ordinals, as the law writes them ("Art. 5º", "Art. 1º-A");
+  // another part than the body before it by its short name ("ADCT, Art. 54").
   std::string ShownLabel() const;
+  // The part and label as one key: the label alone in the body, else "PART\nlabel".
+  std::string Identity() const { return IdentityOf(part, label); }
+  static std::string IdentityOf(std::string_view part, std::string_view label);
 };
 
 // The key two law names are compared by (see CodeRef).
@@ -151,7 +158,7 @@ struct OpenResult {
 class NotesStore {
  public:
   // The schema version this build writes; a database of a higher one is moved aside.
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
   // The longest note text, in bytes.
   static constexpr std::size_t kMaxNoteBytes = 64 * 1024;
 
@@ -196,12 +203,13 @@ class NotesStore {
   std::vector<NoteHit> SearchNotes(std::string_view word) const;
 
   ArticleState StateOf(const ArticleRef& article) const;
-  // Every stored article of one code with its state, keyed by label: one query for the tree.
+  // Every stored article of one code with its state, keyed by ArticleRef::Identity(): one query
+  // for the tree.
   std::vector<std::pair<std::string, ArticleState>> CountsOfCode(const CodeRef& code) const;
 
   // Everything stored, grouped by article: code by code, articles in label order.
   std::vector<ArticleRecord> AllArticles() const;
-  // Stored articles of `code` whose labels `present` does not hold (see LabelsOfIndex).
+  // Stored articles of `code` whose identities `present` does not hold (see LabelsOfIndex).
   std::vector<ArticleRecord> GoneArticles(const CodeRef& code, const std::unordered_set<std::string>& present) const;
 
   // Merges records (an import): marks kept with the earlier time, highlights and notes added
@@ -227,8 +235,8 @@ class NotesStore {
   std::function<std::int64_t()> now_;
 };
 
-// The reduced labels of every article a code's index names (section "indice"), for
-// GoneArticles and for telling the reader an article is no longer in the law.
+// The identities (ArticleRef::Identity) of every article a code's index names (section
+// "indice"), for GoneArticles and for telling the reader an article is no longer in the law.
 std::unordered_set<std::string> LabelsOfIndex(const platform::IniFile& index);
 
 // Places an article's highlights in its current UTF-8 text (see placement.h); one Placement per

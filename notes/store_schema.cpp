@@ -16,6 +16,9 @@ namespace {
 struct Migration {
   int toVersion;
   const char* sql;
+  // A step that makes a table anew: foreign keys off meanwhile, so that dropping the old table
+  // takes no row with it.
+  bool remakesTables = false;
 };
 constexpr Migration kMigrations[] = {
     {1,
@@ -47,6 +50,25 @@ constexpr Migration kMigrations[] = {
      "  created INTEGER NOT NULL,"
      "  updated INTEGER NOT NULL);"
      "CREATE INDEX note_by_article ON note(article_id);"},
+    // An article is its part and its label: the Constitution's ADCT numbers its articles anew.
+    // Every row so far was written on the label alone, which led to the code's body: its part
+    // is the body's, empty.
+    {2,
+     "CREATE TABLE article_by_part("
+     "  id INTEGER PRIMARY KEY,"
+     "  base TEXT NOT NULL,"
+     "  law TEXT NOT NULL,"
+     "  law_key TEXT NOT NULL,"
+     "  label TEXT NOT NULL,"
+     "  part TEXT NOT NULL DEFAULT '',"
+     "  title TEXT NOT NULL DEFAULT '',"
+     "  UNIQUE(label, part, base, law_key));"
+     "INSERT INTO article_by_part(id, base, law, law_key, label, part, title) "
+     "  SELECT id, base, law, law_key, label, '', title FROM article;"
+     "DROP TABLE article;"
+     "ALTER TABLE article_by_part RENAME TO article;"
+     "CREATE INDEX article_by_law ON article(label, law_key);",
+     true},
 };
 static_assert(std::size(kMigrations) == NotesStore::kSchemaVersion);
 
@@ -69,12 +91,25 @@ int SchemaVersion(sqlite3* db, int& rc) {
 MigrationResult Migrate(sqlite3* db, int version) {
   for (const Migration& step : kMigrations) {
     if (step.toVersion <= version) continue;
-    Transaction transaction(db);
-    if (!transaction.Begun()) return MigrationResult::kFailed;
-    const std::string sql = std::string(step.sql) + "PRAGMA user_version=" + std::to_string(step.toVersion) + ";";
-    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return IsDamageCode(rc) ? MigrationResult::kDamaged : MigrationResult::kFailed;
-    if (!transaction.Commit()) return MigrationResult::kFailed;
+    // Outside the transaction, where SQLite reads this pragma.
+    if (step.remakesTables && sqlite3_exec(db, "PRAGMA foreign_keys=OFF", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return MigrationResult::kFailed;
+    }
+    MigrationResult result = MigrationResult::kFailed;
+    {
+      Transaction transaction(db);
+      const std::string sql = std::string(step.sql) + "PRAGMA user_version=" + std::to_string(step.toVersion) + ";";
+      const int rc = transaction.Begun() ? sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) : SQLITE_ERROR;
+      if (rc != SQLITE_OK) {
+        result = IsDamageCode(rc) ? MigrationResult::kDamaged : MigrationResult::kFailed;
+      } else if (transaction.Commit()) {
+        result = MigrationResult::kDone;
+      }
+    }
+    if (step.remakesTables && sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      return MigrationResult::kFailed;
+    }
+    if (result != MigrationResult::kDone) return result;
   }
   return MigrationResult::kDone;
 }

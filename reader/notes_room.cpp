@@ -44,6 +44,12 @@ namespace qv::reader {
 
 namespace {
 
+// An article as Ctrl+G reads it: its label, after its part's name when it is not the body's
+// ("ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS 54"). Windows-1252.
+std::optional<std::string> TypedArticle(const notes::ArticleRef& article) {
+  return platform::Utf8To1252(article.part.empty() ? article.label : article.part + " " + article.label);
+}
+
 // The usual marker's yellow: black text stays readable on it, and so does a search's green.
 constexpr platform::Rgb kMarkerColour{255, 255, 0};
 
@@ -197,7 +203,8 @@ notes::ArticleRef NotesRoom::CurrentArticle() const { return ArticleOf(session_.
 notes::ArticleRef NotesRoom::ArticleOf(const std::string& key) const {
   std::optional<notes::CodeRef> code = OpenCode();
   if (key.empty() || !code) return {};
-  return notes::ArticleRef::FromTitle(std::move(*code), platform::Utf8From1252(session_.TopicTitle(key)));
+  return notes::ArticleRef::FromTitle(std::move(*code), platform::Utf8From1252(session_.TopicTitle(key)),
+                                      platform::Utf8From1252(session_.ArticlePart(key)));
 }
 
 std::optional<notes::CodeRef> NotesRoom::OpenCode() const {
@@ -434,7 +441,7 @@ std::vector<int> NotesRoom::CodesOf(const notes::ArticleRef& article) const {
 }
 
 bool NotesRoom::OpenArticle(const notes::ArticleRef& article) {
-  const std::optional<std::string> label = platform::Utf8To1252(article.ShownLabel());
+  const std::optional<std::string> label = TypedArticle(article);
   if (!label) return false;
   for (const int code : CodesOf(article)) {
     const std::string key = session_.ArticleKey(code, *label);
@@ -460,7 +467,7 @@ void NotesRoom::FindArticlesAway() {
     const std::vector<int> codes = CodesOf(record.article);
     const bool lawFound = !codes.empty();
     const bool articleFound =
-        std::any_of(codes.begin(), codes.end(), [&](int code) { return labels(code).contains(record.article.label); });
+        std::any_of(codes.begin(), codes.end(), [&](int code) { return labels(code).contains(record.article.Identity()); });
     if (articleFound) continue;
     Away away{std::move(record), !lawFound, 0};
     away.latest = away.record.markedAt.value_or(0);
@@ -474,7 +481,7 @@ void NotesRoom::FindArticlesAway() {
 namespace {
 
 bool SameArticle(const notes::ArticleRef& a, const notes::ArticleRef& b) {
-  return a.code.base == b.code.base && a.code.law == b.code.law && a.label == b.label;
+  return a.code.base == b.code.base && a.code.law == b.code.law && a.label == b.label && a.part == b.part;
 }
 
 }  // namespace
@@ -551,7 +558,7 @@ notes::MarkdownOptions NotesRoom::MarkdownOptions() const {
   auto opened = std::make_shared<std::pair<std::string, datasets::DataSet>>();
   // Where OpenArticle would look: a law installed under another base name is still the law.
   options.text = [this, opened](const notes::ArticleRef& article) -> std::optional<std::string> {
-    const std::optional<std::string> label = platform::Utf8To1252(article.label);
+    const std::optional<std::string> label = TypedArticle(article);
     if (!label) return std::nullopt;
     for (const int code : CodesOf(article)) {
       const std::string& base = session_.CodeFiles()[code];

@@ -35,6 +35,7 @@ void ReadingSession::OpenCode(int index) {
   searchMode_ = false;
   currentCode_ = std::clamp(index, 0, kTopicLevels - 1);
   dataSet_.indexIni.reset();
+  articles_.reset();
   results_.reset();
   const std::string results = TempFilePath("~temp.ini");
   if (!results.empty() && platform::FileExists(results)) platform::DeleteFile(results);
@@ -120,6 +121,12 @@ std::string ReadingSession::ArticleKey(int code, const std::string& label1252, c
   if (code == currentCode_) return dataSet_.indexIni != nullptr ? find(*dataSet_.indexIni) : std::string();
   if (code < 0 || code >= codeCount_) return {};
   return find(platform::IniFile(datasets::CodeFilePathInFolder(dataDir_, codeFiles_[code], ".idx")));
+}
+
+std::string ReadingSession::ArticlePart(const std::string& key) const {
+  if (dataSet_.indexIni == nullptr) return {};
+  if (!articles_) articles_ = std::make_unique<datasets::ArticleTable>(*dataSet_.indexIni);
+  return articles_->PartOf(key);
 }
 
 std::vector<int> KeyPositions(const std::string& key) {

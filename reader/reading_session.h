@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "article_lookup.h"
 #include "catalogue.h"
 #include "dataset.h"
 #include "profile.h"
@@ -106,8 +107,12 @@ class ReadingSession {
   // "ADCT 54"); empty when it has none. With `heading1252`, only in the part of that top-level
   // title (ArticleTable::PartHeaded).
   std::string ArticleKey(int code, const std::string& label1252, const std::string* heading1252 = nullptr) const;
+  // The part of the open code the topic `key` stands in (datasets::ArticleTable::PartOf,
+  // Windows-1252); empty for the body. The code's article table is made once per opening.
+  std::string ArticlePart(const std::string& key) const;
 
  private:
+  mutable std::unique_ptr<datasets::ArticleTable> articles_;  // of the open code, made on first use
   std::string appDir_;
   std::string dataDir_;
   std::string tempDir_;

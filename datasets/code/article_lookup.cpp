@@ -392,6 +392,9 @@ const std::string* ArticleTable::PartNamed(std::string_view typed) const {
   const std::vector<std::string> words = FoldedWords(typed);
   if (words.empty()) return nullptr;
   for (const Part& part : parts_) {
+    if (!part.value.empty() && FoldedWords(part.value) == words) return &part.value;
+  }
+  for (const Part& part : parts_) {
     if (part.value.empty()) continue;
     if (words.size() == 1 && words.front() == ShortNameOfPart(part.value)) return &part.value;
     // The first words of its title, each written whole or begun ("ato das disp").

@@ -193,6 +193,11 @@ std::size_t TakeNarrowingTail(const Text& x, std::size_t i) {
     p = x.SkipBlanks(p);
     if (p == end) break;
     std::size_t unit = TakeNarrowingUnit(x, p);
+    // '"caput"', as some texts quote it.
+    if (unit == kNone && IsQuote(x.At(p))) {
+      unit = TakeNarrowingUnit(x, p + 1);
+      if (unit != kNone && IsQuote(x.At(unit))) ++unit;
+    }
     if (unit == kNone) {
       // "I e II": a unit after "e".
       const std::size_t e = x.Word(p, "e");
@@ -406,7 +411,7 @@ bool LawNamedFurtherOn(const Text& x, std::size_t i) {
   constexpr int kMostWords = 5;
   std::size_t p = i;
   for (int words = 0; words <= kMostWords; ++words) {
-    while (p < x.t.size() && (IsBlank(x.t[p]) || x.t[p] == ',' || IsQuote(x.t[p]))) ++p;
+    while (p < x.t.size() && (IsBlank(x.t[p]) || x.t[p] == ',' || x.t[p] == '\xA7' || IsQuote(x.t[p]))) ++p;
     if (p >= x.t.size() || !IsWordChar(x.t[p])) return false;
     const std::size_t end = x.WordEnd(p);
     bool plural = false;

@@ -479,6 +479,95 @@ TEST_F(Store, AnArticleGoneFromTheLawKeepsItsNotes) {
   EXPECT_EQ(store->NotesOf(Article("121-A")).size(), 1u);
 }
 
+// A database as the first schema wrote it: articles by their label alone.
+constexpr const char* kFirstSchema =
+    "CREATE TABLE article(id INTEGER PRIMARY KEY, base TEXT NOT NULL, law TEXT NOT NULL, law_key TEXT NOT NULL,"
+    "  label TEXT NOT NULL, title TEXT NOT NULL DEFAULT '', UNIQUE(label, base, law_key));"
+    "CREATE INDEX article_by_law ON article(label, law_key);"
+    "CREATE TABLE mark(article_id INTEGER PRIMARY KEY REFERENCES article(id) ON DELETE CASCADE,"
+    "  created INTEGER NOT NULL);"
+    "CREATE TABLE highlight(id INTEGER PRIMARY KEY,"
+    "  article_id INTEGER NOT NULL REFERENCES article(id) ON DELETE CASCADE, quote TEXT NOT NULL,"
+    "  before TEXT NOT NULL, after TEXT NOT NULL, created INTEGER NOT NULL, UNIQUE(article_id, quote, before, after));"
+    "CREATE TABLE note(id INTEGER PRIMARY KEY, article_id INTEGER NOT NULL REFERENCES article(id) ON DELETE CASCADE,"
+    "  body TEXT NOT NULL, folded TEXT NOT NULL, created INTEGER NOT NULL, updated INTEGER NOT NULL);"
+    "CREATE INDEX note_by_article ON note(article_id);"
+    "INSERT INTO article VALUES(7, 'cf', 'Constituição Federal', 'constituicao federal', '54', 'Art. 54');"
+    "INSERT INTO article VALUES(8, 'cp', 'Código Penal', 'codigo penal', '121', 'Art. 121');"
+    "INSERT INTO mark VALUES(7, 5);"
+    "INSERT INTO highlight VALUES(3, 7, 'Deputados e Senadores', '', '', 6);"
+    "INSERT INTO note VALUES(4, 7, 'incompatibilidades', 'incompatibilidades', 7, 8);"
+    "INSERT INTO note VALUES(5, 8, 'homicídio', 'homicidio', 9, 9);";
+
+constexpr std::string_view kAdct = "ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS";
+
+// A database of the first schema opens, takes the part of every article (the body's, where the
+// label led), and keeps every mark, highlight and note on the article it was made on; an article
+// of another part with the same label is another article from then on.
+TEST_F(Store, TheFirstSchemaGivesEveryArticleItsPartAndNothingMoves) {
+  platform::os::MakeFolders(dir_.Path() + "perfil/");
+  SetVersion(Path(), 1, kFirstSchema);
+  const CodeRef cf{"cf", "Constituição Federal de 1988"};
+  const ArticleRef body54 = ArticleRef::FromLabel(cf, "54");
+  const ArticleRef adct54 = ArticleRef::FromLabel(cf, "54", "Art. 54", std::string(kAdct));
+  {
+    OpenResult opened = NotesStore::Open(Path());
+    ASSERT_EQ(opened.state, OpenState::kOpened) << opened.message;
+    NotesStore& store = *opened.store;
+    EXPECT_TRUE(store.IsMarked(body54));
+    ASSERT_EQ(store.NotesOf(body54).size(), 1u);
+    EXPECT_EQ(store.NotesOf(body54)[0].text, "incompatibilidades");
+    EXPECT_EQ(store.NotesOf(body54)[0].created, 7);
+    ASSERT_EQ(store.HighlightsOf(body54).size(), 1u);
+    EXPECT_EQ(store.NotesOf(Article("121")).size(), 1u);
+    // Nothing of the body's shows on the ADCT's Art. 54, nor the other way round.
+    EXPECT_FALSE(store.IsMarked(adct54));
+    EXPECT_TRUE(store.NotesOf(adct54).empty());
+    EXPECT_TRUE(store.HighlightsOf(adct54).empty());
+    const std::optional<std::int64_t> added = store.AddNote(adct54, "seringueiros");
+    ASSERT_TRUE(added);
+    ASSERT_EQ(store.NotesOf(adct54).size(), 1u);
+    EXPECT_EQ(store.NotesOf(body54).size(), 1u);
+    EXPECT_EQ(store.StateOf(adct54).notes, 1);
+    EXPECT_EQ(store.StateOf(body54).notes, 1);
+    EXPECT_TRUE(store.StateOf(body54).marked);
+    const auto counts = store.CountsOfCode(cf);
+    ASSERT_EQ(counts.size(), 2u);
+    EXPECT_EQ(adct54.ShownLabel(), "ADCT, Art. 54");
+    // A note deleted takes its empty article with it, and only it.
+    ASSERT_TRUE(store.DeleteNote(*added));
+    EXPECT_TRUE(store.NotesOf(adct54).empty());
+    EXPECT_EQ(store.NotesOf(body54).size(), 1u);
+  }
+  EXPECT_EQ(Query(Path(), "PRAGMA user_version"), "2");
+  EXPECT_EQ(Query(Path(), "SELECT count(*) FROM article WHERE part = ''"), "2");
+  EXPECT_EQ(Query(Path(), "PRAGMA foreign_key_check"), "(no row)");
+  // The rows still hang on their article: removing it takes them along.
+  Exec(Path(), "PRAGMA foreign_keys=ON; DELETE FROM article WHERE id = 7;");
+  EXPECT_EQ(Query(Path(), "SELECT count(*) FROM note"), "1");
+  EXPECT_EQ(Query(Path(), "SELECT count(*) FROM highlight"), "0");
+}
+
+// The identities of an index's articles tell the ADCT's from the body's.
+TEST_F(Store, AnArticleOfAnotherPartIsGoneOnlyWhenItsPartLacksIt) {
+  std::unique_ptr<NotesStore> store = OpenOk();
+  const CodeRef cf{"cf", "Constituição Federal de 1988"};
+  ASSERT_TRUE(store->AddNote(ArticleRef::FromLabel(cf, "54", "", std::string(kAdct)), "seringueiros"));
+  ASSERT_TRUE(store->AddNote(ArticleRef::FromLabel(cf, "55"), "perda do mandato"));
+  ASSERT_TRUE(store->AddNote(ArticleRef::FromLabel(cf, "55", "", std::string(kAdct)), "sem artigo"));
+  const platform::IniFile index(dir_.Write("cf.idx",
+                                           "[indice]\r\n1=T\xCDTULO IV\r\n1-1=Art. 54\r\n1-2=Art. 55\r\n1-3=Art. 56\r\n"
+                                           "2=ATO DAS DISPOSI\xC7\xD5"
+                                           "ES CONSTITUCIONAIS TRANSIT\xD3RIAS\r\n2-1=Art. 54\r\n"));
+  const std::unordered_set<std::string> present = LabelsOfIndex(index);
+  EXPECT_TRUE(present.contains(ArticleRef::IdentityOf(kAdct, "54")));
+  EXPECT_FALSE(present.contains(ArticleRef::IdentityOf(kAdct, "55")));
+  const std::vector<ArticleRecord> gone = store->GoneArticles(cf, present);
+  ASSERT_EQ(gone.size(), 1u);
+  EXPECT_EQ(gone[0].article.part, kAdct);
+  EXPECT_EQ(gone[0].article.label, "55");
+}
+
 // Rows whose article is not there, as a file edited by hand may hold them.
 constexpr const char* kOrphanRows =
     "INSERT INTO mark(article_id, created) VALUES(999, 1);"

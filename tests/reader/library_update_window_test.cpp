@@ -42,7 +42,9 @@ constexpr int kLimitMs = 20000;
 
 // A law page of `count` articles; `changed` adds Art. 41, rewords Art. 5 and revokes Art. 7.
 // Art. 3 refers to Art. 41 of its own law and to Art. 2 of the other law of the tests.
-std::string Page(const std::string& number, int count, bool changed) {
+// `act`: 1 adds a transitional act whose articles are numbered anew after the law's, 2 the
+// same with its Art. 2º changed.
+std::string Page(const std::string& number, int count, bool changed, int act = 0) {
   const std::string other = number == "99.999" ? "99.998" : "99.999";
   std::string page = "<html><head><meta charset=\"utf-8\"></head><body><p>LEI Nº " + number +
                      ", DE 1º DE JANEIRO DE 2020.</p><p>Dispõe sobre testes.</p><p>CAPÍTULO I</p>"
@@ -59,6 +61,13 @@ std::string Page(const std::string& number, int count, bool changed) {
       page += "<p>" + label + "Texto novo do artigo 5, dado pela Lei nº 15.001, de 2026.</p>\n";
     } else {
       page += "<p>" + label + "Texto do artigo " + std::to_string(i) + ".</p>\n";
+    }
+  }
+  if (act > 0) {
+    page += "<p>ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS</p>\n";
+    for (int i = 1; i <= 3; ++i) {
+      const std::string text = act == 2 && i == 2 ? "Texto novo do ato, artigo " : "Texto do ato, artigo ";
+      page += "<p>Art. " + std::to_string(i) + "º " + text + std::to_string(i) + ".</p>\n";
     }
   }
   return page + "<p>Brasília, 1º de janeiro de 2020.</p></body></html>\n";
@@ -209,6 +218,29 @@ TEST_F(LibraryUpdateTest, TheReportListsTheArticlesAndOpensThem) {
   list->setCurrentItem(ReportItem(QStringLiteral("revogado: Art. 7º")));
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Revogado pela Lei")));
+}
+
+// An article of the transitional act opens from the report, not the law's article of that label.
+TEST_F(LibraryUpdateTest, TheReportOpensTheArticleOfItsPart) {
+  Open();
+  server.ServeBytes(kPath, Page("99.999", 40, false, 1));
+  ASSERT_TRUE(RunUpdate());
+  server.ServeBytes(kPath, Page("99.999", 40, false, 2));
+  ASSERT_TRUE(RunUpdate());
+  QListWidgetItem* changed =
+      ReportItem(QStringLiteral("alterado: Art. 2º (ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS)"));
+  ASSERT_NE(changed, nullptr) << ReportLines().join('\n').toStdString();
+  QListWidget* list = Library().Window()->lista;
+  const QPoint at = list->visualItemRect(changed).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto novo do ato, artigo 2")))
+      << window->Texto->toPlainText().toStdString();
+  // The law's own Art. 2º is still reached by its label alone.
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("2")), "");
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo 2.")));
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("ADCT 2")), "");
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto novo do ato, artigo 2")));
 }
 
 // The references are resolved in the files as they are after the update, without a restart.

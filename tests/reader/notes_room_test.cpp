@@ -200,6 +200,24 @@ TEST_F(NotesRoomTest, MarkAndNoteSurviveARestart) {
   EXPECT_TRUE(Label().contains(QStringLiteral("\u270E 1")));
 }
 
+// An article is its part and its label: a mark on the transitional act's Art. 2º is not on the
+// law's own Art. 2º.
+TEST_F(NotesRoomTest, TheTransitionalActsArticleIsNotTheBodysOfTheSameLabel) {
+  Publish(
+      "# LEI Nº 1, DE 2000\n\n## TÍTULO I\n\n**Art. 1º** Um.\n\n**Art. 2º** Dois.\n\n**Art. 3º** Três.\n\n"
+      "# ATO DAS DISPOSIÇÕES CONSTITUCIONAIS TRANSITÓRIAS\n\n**Art. 1º** Ato um.\n\n**Art. 2º** Ato dois.\n");
+  OpenPublished();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("ADCT 2")), "");
+  ASSERT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Ato dois")));
+  Key(Qt::Key_D, Qt::ControlModifier);
+  EXPECT_TRUE(Label().startsWith(QStringLiteral("\u2605 "))) << Label().toStdString();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("2")), "");
+  ASSERT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Dois.")));
+  EXPECT_FALSE(Label().contains(QStringLiteral("\u2605"))) << Label().toStdString();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("ADCT 2")), "");
+  EXPECT_TRUE(Label().startsWith(QStringLiteral("\u2605 "))) << Label().toStdString();
+}
+
 TEST_F(NotesRoomTest, ANoteLeftUnsavedIsNotKept) {
   Open();
   ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
