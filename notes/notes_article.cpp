@@ -11,7 +11,7 @@ namespace qv::notes {
 
 std::string ArticleRef::ShownLabel() const {
   std::string shown;
-  if (!part.empty()) shown = platform::Utf8From1252(datasets::ShortNameOfPart(To1252Lossy(part))) + ", ";
+  if (!part.empty()) shown = platform::Utf8From1252(datasets::ShortNameOfPart(platform::Utf8To1252Lossy(part))) + ", ";
   std::size_t digits = 0;
   while (digits < label.size() && label[digits] >= '0' && label[digits] <= '9') ++digits;
   if (digits != 1 || label[0] == '0') return shown + "Art. " + label;
