@@ -466,8 +466,8 @@ void NotesRoom::FindArticlesAway() {
     // Where OpenArticle would look.
     const std::vector<int> codes = CodesOf(record.article);
     const bool lawFound = !codes.empty();
-    const bool articleFound =
-        std::any_of(codes.begin(), codes.end(), [&](int code) { return labels(code).contains(record.article.Identity()); });
+    const bool articleFound = std::any_of(codes.begin(), codes.end(),
+                                          [&](int code) { return labels(code).contains(record.article.Identity()); });
     if (articleFound) continue;
     Away away{std::move(record), !lawFound, 0};
     away.latest = away.record.markedAt.value_or(0);
