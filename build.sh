@@ -2,9 +2,10 @@
 # Quorvela's entry points:
 #   ./build.sh run      install what is missing, build, start the reader on the bundled data
 #   ./build.sh test     install what is missing, build with sanitizers, run every test and the fuzzers
-#   ./build.sh windows  install what is missing, cross-build quorvela-dados.exe and the tests of
-#                       platform/, datasets/ and tools/ for Windows, run them under Wine, and check
-#                       that the Windows tool answers as the Linux one does
+#   ./build.sh windows  install what is missing, make the Windows prefix (scripts/windows-prefix.sh),
+#                       cross-build quorvela-dados.exe and the tests of platform/, datasets/, notes/
+#                       and tools/ for Windows, run them under Wine, and check that the Windows tool
+#                       answers as the Linux one does
 #   ./build.sh package  install what is missing, build for release, write build/quorvela_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -30,14 +31,23 @@ run_tests() {
   scripts/fuzz.sh "${QV_FUZZ_SECONDS:-100}"  # seconds in all, shared out among the targets
 }
 
-windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 wine)
+# The Windows prefix (scripts/windows-prefix.sh) is built from Debian's sources: apt-get source
+# needs dpkg-dev, SQLite's one-file source is made with make and tclsh, libcurl's gzip is zlib's.
+windows_packages=(g++-mingw-w64-x86-64-posix googletest wine64 wine dpkg-dev xz-utils make tcl libz-mingw-w64-dev)
 
 run_windows() {
   local started=$SECONDS
   scripts/install-deps.sh "${windows_packages[@]}"
+  local prefix
+  prefix=$(scripts/windows-prefix.sh)
+  # A build folder made against another prefix would keep finding that one's libraries.
+  if ! grep -qxF "QV_WINDOWS_PREFIX:PATH=$prefix" build/windows/CMakeCache.txt 2>/dev/null; then
+    rm -f build/windows/CMakeCache.txt
+  fi
   # -O2: MinGW's g++ 12 warns wrongly at -O3 about overlapping copies inside std::string.
   cmake -S . -B build/windows -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQV_GUI=OFF -DQV_BENCH=OFF -DQV_WERROR=ON
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DQV_GUI=OFF -DQV_BENCH=OFF -DQV_WERROR=ON \
+    -DQV_WINDOWS_PREFIX:PATH="$prefix"
   cmake --build build/windows -j "$jobs"
   scripts/check-imports.sh build/windows/bin/*.exe
   ctest --test-dir build/windows --output-on-failure -j "$jobs"
