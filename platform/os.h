@@ -94,6 +94,15 @@ bool MakeFolders(const std::string& folder);
 // (a folder under `to` included), and then both are as they were.
 bool RenameFile(const std::string& from, const std::string& to);
 
+// Flushes the file `path` to the disk, so that a power cut after a rename that names it never
+// leaves the name on missing bytes; false when it cannot be opened or flushed.
+bool SyncFile(const std::string& path);
+
+// Flushes the entries of `folder` (the names made, renamed and removed in it) to the disk, in
+// the order they were changed; false when it cannot be opened or flushed. Where the file system
+// keeps its entries in a journal of its own (NTFS), true once the folder is there.
+bool SyncFolder(const std::string& folder);
+
 // Gives the file `path` the permissions of the regular file `like`, or, when there is none,
 // makes it readable by everyone and writable by its owner (a data folder is there to be read).
 // Nothing where files carry no such bits.

@@ -320,6 +320,27 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
+bool SyncFile(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return false;
+  const Handle file =
+      Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && ::FlushFileBuffers(file.get()) != 0;
+}
+
+bool SyncFolder(const std::string& folder) {
+  // NTFS journals its entries itself; a folder handle may refuse the flush, which then is not
+  // needed.
+  const std::optional<std::wstring> wide = Wide(folder);
+  if (!wide || wide->empty()) return false;
+  const Handle entry =
+      Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (entry) ::FlushFileBuffers(entry.get());
+  return KindOf(folder) == EntryKind::kFolder;
+}
+
 void SharePermissions(const std::string&, const std::string&) {}
 
 bool RemoveFile(const std::string& path) {
