@@ -85,10 +85,6 @@ class SharedFileLock {
 // the name (a rename over it) or the file is written; empty when nothing readable stands there.
 std::string FileIdentity(const std::string& path);
 
-// Makes the names in `folder` as they stand (files made, renamed over, removed) last through a
-// power cut, for whoever relies on their order. False when the system could not say so.
-bool SyncFolder(const std::string& folder);
-
 // From now on the first Ctrl+C (SIGINT, or the console's Ctrl+C and Ctrl+Break on Windows)
 // only sets `flag`, for the program to stop at its next safe point; a second one ends the
 // program as the system would. `flag` must outlive the program's run.
@@ -128,6 +124,15 @@ bool MakeFolders(const std::string& folder);
 // Renames the file `from` to `to`, replacing a file there in one step; false when it cannot
 // (a folder under `to` included), and then both are as they were.
 bool RenameFile(const std::string& from, const std::string& to);
+
+// Flushes the file `path` to the disk, so that a power cut after a rename that names it never
+// leaves the name on missing bytes; false when it cannot be opened or flushed.
+bool SyncFile(const std::string& path);
+
+// Flushes the entries of `folder` (the names made, renamed and removed in it) to the disk, in
+// the order they were changed; false when it cannot be opened or flushed. Where the file system
+// keeps its entries in a journal of its own (NTFS), true once the folder is there.
+bool SyncFolder(const std::string& folder);
 
 // Gives the file `path` the permissions of the regular file `like`, or, when there is none,
 // makes it readable by everyone and writable by its owner (a data folder is there to be read).

@@ -155,13 +155,6 @@ std::string FileIdentity(const std::string& path) {
          std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
 }
 
-bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
-
 void StopOnInterrupt(std::atomic<bool>* flag) {
   interruptFlag = flag;
   struct sigaction action {};
@@ -229,6 +222,21 @@ bool MakeFolders(const std::string& folder) {
 }
 
 bool RenameFile(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()) == 0; }
+
+bool SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  return ::close(fd) == 0 && synced;
+}
+
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Some file systems refuse to flush a folder; their entries are written in order anyway.
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  return ::close(fd) == 0 && synced;
+}
 
 void SharePermissions(const std::string& path, const std::string& like) {
   struct stat old {};

@@ -410,6 +410,15 @@ bool RenameFile(const std::string& from, const std::string& to) {
   return ::MoveFileExW(wideFrom->c_str(), wideTo->c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool SyncFile(const std::string& path) {
+  const std::optional<std::wstring> wide = Wide(path);
+  if (!wide || wide->empty()) return false;
+  const Handle file =
+      Wrap(::CreateFileW(wide->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file && ::FlushFileBuffers(file.get()) != 0;
+}
+
 void SharePermissions(const std::string&, const std::string&) {}
 
 bool RemoveFile(const std::string& path) {

@@ -29,6 +29,10 @@ std::string ChooseDataFolder(const std::string& appDir, const std::optional<std:
       platform::os::KindOf(WithSlash(personal) + "Codigos.ini") == platform::os::EntryKind::kRegularFile) {
     return WithSlash(personal);
   }
+  return BundledDataFolder(appDir);
+}
+
+std::string BundledDataFolder(const std::string& appDir) {
   const std::string beside = appDir + "dados/";
   if (IsFolder(beside)) return beside;
   const std::string installed = InstalledDataFolder(appDir);

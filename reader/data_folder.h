@@ -19,6 +19,10 @@ namespace qv::reader {
 std::string ChooseDataFolder(const std::string& appDir, const std::optional<std::string>& commandLine,
                              const std::optional<std::string>& environment, const std::string& personal = {});
 
+// The library that comes with the program, where the person gave no folder: appDir + "dados/"
+// when it is a folder, else the installed one (steps 4 and 5 above).
+std::string BundledDataFolder(const std::string& appDir);
+
 // The installed data folder of a program folder, without "..": "/usr/bin/" gives
 // "/usr/share/quorvela/dados/".
 std::string InstalledDataFolder(const std::string& appDir);

@@ -1,21 +1,22 @@
 #include "library_update_window.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
+#include "add_law_window.h"
 #include "ansi.h"
 #include "article_lookup.h"
 #include "combo_box.h"
@@ -60,25 +61,43 @@ bool FolderWritable(const std::string& folder) {
   return info.isDir() && info.isWritable();
 }
 
-std::string CopyLibrary(const std::string& from, const std::string& to) {
+std::string CopyLibrary(const std::string& from, const std::string& to, const std::atomic<bool>* cancel,
+                        const std::function<void(int done, int total)>& progress) {
   std::string target = to;
   while (!target.empty() && platform::os::IsPathSeparator(target.back())) target.pop_back();
+  std::string parent = target;
+  while (!parent.empty() && !platform::os::IsPathSeparator(parent.back())) parent.pop_back();
   const std::string aside = target + ".copia/";
   platform::os::RemoveFolderTree(aside);
   if (!platform::os::MakeFolders(aside)) return "não foi possível criar a pasta " + aside;
+  std::vector<std::string> names;
   for (const std::string& name : platform::os::FolderNames(from)) {
     // The lock and the staging of an update are the folder's own, never the library's.
     if (name.starts_with(".")) continue;
-    if (platform::os::KindOf(from + name) != platform::os::EntryKind::kRegularFile) continue;
-    if (!QFile::copy(QString::fromStdString(from + name), QString::fromStdString(aside + name))) {
-      platform::os::RemoveFolderTree(aside);
-      return "não foi possível copiar " + from + name;
-    }
+    if (platform::os::KindOf(from + name) == platform::os::EntryKind::kRegularFile) names.push_back(name);
   }
-  if (!QDir().rename(QString::fromStdString(aside), QString::fromStdString(target))) {
+  const auto fail = [&](std::string why) {
     platform::os::RemoveFolderTree(aside);
-    return "não foi possível criar a pasta " + to;
+    return why;
+  };
+  const int total = static_cast<int>(names.size());
+  for (int i = 0; i < total; ++i) {
+    if (cancel != nullptr && cancel->load()) return fail("cancelada");
+    if (progress) progress(i, total);
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    if (!QFile::copy(QString::fromStdString(from + name), QString::fromStdString(aside + name))) {
+      return fail("não foi possível copiar " + from + name);
+    }
+    // On the disk before the copy takes the library's place: a power cut never leaves the
+    // person's folder with names on missing bytes.
+    if (!platform::os::SyncFile(aside + name)) return fail("não foi possível gravar " + aside + name);
   }
+  if (!platform::os::SyncFolder(aside)) return fail("não foi possível gravar a pasta " + aside);
+  if (!QDir().rename(QString::fromStdString(aside), QString::fromStdString(target))) {
+    return fail("não foi possível criar a pasta " + to);
+  }
+  platform::os::SyncFolder(parent);
+  if (progress) progress(total, total);
   return {};
 }
 
@@ -115,8 +134,12 @@ TformAtualizacao::TformAtualizacao(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   labelEstado = new QLabel(this);
   labelEstado->setWordWrap(true);
+  progresso = new QProgressBar(this);
+  progresso->setTextVisible(false);
+  progresso->hide();
   lista = new QListWidget(this);
   layout->addWidget(labelEstado);
+  layout->addWidget(progresso);
   layout->addWidget(lista);
   auto* buttons = new QDialogButtonBox(this);
   buttonCancelar = buttons->addButton(QStringLiteral("&Cancelar"), QDialogButtonBox::RejectRole);
@@ -131,11 +154,25 @@ TformAtualizacao::TformAtualizacao(QWidget* parent) : QDialog(parent) {
 void TformAtualizacao::Started() {
   lista->clear();
   labelEstado->setText(QStringLiteral("Atualizando a biblioteca…"));
+  progresso->hide();
   buttonCancelar->setEnabled(true);
   buttonFechar->setEnabled(false);
+  setWindowTitle(QStringLiteral("Atualizar biblioteca"));
+}
+
+void TformAtualizacao::Copying(int done, int total) {
+  labelEstado->setText(total == 0
+                           ? QStringLiteral("Copiando a biblioteca para a sua pasta de dados…")
+                           : QStringLiteral("Copiando a biblioteca para a sua pasta de dados (%1 de %2 arquivos)…")
+                                 .arg(done)
+                                 .arg(total));
+  progresso->setRange(0, total);
+  progresso->setValue(done);
+  progresso->show();
 }
 
 void TformAtualizacao::CodeStarted(const QString& name) {
+  progresso->hide();
   labelEstado->setText(QStringLiteral("Buscando %1…").arg(name));
 }
 
@@ -173,37 +210,11 @@ void TformAtualizacao::ItemChosen(QListWidgetItem* item) {
   OnArticle(bases, item->data(kPartRole).toString().toStdString(), label.toStdString());
 }
 
-TformAdicionarLei::TformAdicionarLei(QWidget* parent) : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Adicionar lei"));
-  auto* layout = new QFormLayout(this);
-  editEndereco = new QLineEdit(this);
-  editEndereco->setPlaceholderText(QStringLiteral("https://www.planalto.gov.br/ccivil_03/leis/l9099.htm"));
-  editEndereco->setMinimumWidth(380);
-  editNome = new QLineEdit(this);
-  editNome->setPlaceholderText(QStringLiteral("o título da lei"));
-  layout->addRow(QStringLiteral("&Endereço da página:"), editEndereco);
-  layout->addRow(QStringLiteral("&Nome (opcional):"), editNome);
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttonOK = buttons->button(QDialogButtonBox::Ok);
-  buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
-  layout->addRow(buttons);
-  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-  buttonOK->setEnabled(false);
-  connect(editEndereco, &QLineEdit::textChanged, this,
-          [this](const QString& text) { buttonOK->setEnabled(!text.trimmed().isEmpty()); });
-}
-
 LibraryUpdate::LibraryUpdate(TformLeis& window, ReadingSession& session, ReadingCommands& commands,
                              std::function<std::vector<datasets::CodeEntry>(const std::string&)> loadCatalogue)
     : window_main_(window), session_(session), commands_(commands), loadCatalogue_(std::move(loadCatalogue)) {
   personalFolder = PersonalDataFolder();
   ShowError = [this](const QString& message) { vcl::ErrorBox(&window_main_, message); };
-  AskLaw = [this]() -> std::optional<std::pair<QString, QString>> {
-    TformAdicionarLei dialog(&window_main_);
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return std::make_pair(dialog.editEndereco->text().trimmed(), dialog.editNome->text().trimmed());
-  };
 }
 
 LibraryUpdate::~LibraryUpdate() {
@@ -231,52 +242,130 @@ void LibraryUpdate::CreateActions(ReadingActions& actions) {
                              [this] { AddLawAsked(); });
 }
 
-std::string LibraryUpdate::WorkFolder() {
+void LibraryUpdate::WithWorkFolder(const Progress& progress, std::function<void(const std::string& folder)> then,
+                                   std::function<void(const QString& message)> failed) {
   const std::string reading = session_.DataDir();
-  if (CanWrite(reading)) return reading;
+  if (CanWrite(reading)) {
+    then(reading);
+    return;
+  }
   // An installed library: the person's own copy, made on the first update.
   const std::string own = personalFolder;
   if (own.empty()) {
-    ShowError(QStringLiteral("Não há pasta de dados pessoal onde atualizar a biblioteca."));
-    return {};
+    failed(QStringLiteral("Não há pasta de dados pessoal onde atualizar a biblioteca."));
+    return;
   }
   if (own == reading) {
-    ShowError(QStringLiteral("Não é possível gravar na pasta de dados %1.").arg(QString::fromStdString(own)));
-    return {};
+    failed(QStringLiteral("Não é possível gravar na pasta de dados %1.").arg(QString::fromStdString(own)));
+    return;
   }
-  if (!platform::FileExists(own + "Codigos.ini")) {
-    std::string parent = own;
-    parent.pop_back();
-    while (!parent.empty() && !platform::os::IsPathSeparator(parent.back())) parent.pop_back();
-    platform::os::MakeFolders(parent);
-    const std::string error = CopyLibrary(reading, own);
-    if (!error.empty()) {
-      ShowError(QStringLiteral("A biblioteca não pôde ser copiada para a sua pasta de dados: ") +
-                QString::fromStdString(error) + QStringLiteral("."));
-      return {};
-    }
+  if (platform::FileExists(own + "Codigos.ini")) {
+    Reload(own);
+    then(own);
+    return;
   }
-  return own;
+  std::string parent = own;
+  parent.pop_back();
+  while (!parent.empty() && !platform::os::IsPathSeparator(parent.back())) parent.pop_back();
+  platform::os::MakeFolders(parent);
+  work_ = Work::kCopy;
+  cancel_ = false;
+  progress(QStringLiteral("Copiando a biblioteca para a sua pasta de dados…"), 0, 0);
+  worker_ = std::thread([this, reading, own, progress, then, failed] {
+    const std::string error = CopyLibrary(reading, own, &cancel_, [this, progress](int done, int total) {
+      QMetaObject::invokeMethod(
+          &window_main_, [progress, done, total] { progress(QString(), done, total); }, Qt::QueuedConnection);
+    });
+    QMetaObject::invokeMethod(
+        &window_main_,
+        [this, error, own, then, failed] {
+          Join();
+          work_ = Work::kNone;
+          if (cancel_) {
+            failed(QString());
+          } else if (!error.empty()) {
+            failed(QStringLiteral("A biblioteca não pôde ser copiada para a sua pasta de dados: ") +
+                   QString::fromStdString(error) + QStringLiteral("."));
+          } else {
+            // The copy is read from now on; it is what the work changes.
+            Reload(own);
+            then(own);
+          }
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void LibraryUpdate::EnsureWindow() {
+  if (window_ != nullptr) return;
+  window_ = new TformAtualizacao(&window_main_);
+  window_->OnArticle = [this](const std::vector<std::string>& bases, const std::string& part,
+                              const std::string& label) { OpenArticle(bases, part, label); };
+  QObject::connect(window_->buttonCancelar, &QPushButton::clicked, window_, [this] { Cancel(); });
+}
+
+void LibraryUpdate::BringBack(QWidget* window) {
+  if (window == nullptr) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void LibraryUpdate::ShowReport() {
+  reportWaiting_ = false;
+  window_main_.setWindowTitle(QStringLiteral("Quorvela"));
+  BringBack(window_);
 }
 
 void LibraryUpdate::StartUpdate() {
-  if (Running() || !CanFetchLaws()) return;
-  const std::string folder = WorkFolder();
-  if (folder.empty()) return;
-  // The folder may be the person's copy, read from now on; it is what the update changes.
-  if (folder != session_.DataDir()) Reload(folder);
+  if (work_ == Work::kRefresh) {
+    // The codes are being brought up to the installed library; the update follows.
+    updateAsked_ = true;
+    return;
+  }
+  if (Running()) {
+    BringBack(work_ == Work::kAdd || (work_ == Work::kCopy && after_ == Work::kAdd) ? static_cast<QWidget*>(addWindow_)
+                                                                                    : window_);
+    return;
+  }
+  if (reportWaiting_) {
+    ShowReport();
+    return;
+  }
+  if (!CanFetchLaws()) return;
+  EnsureWindow();
+  window_->Started();
+  BringBack(window_);
+  after_ = Work::kUpdate;
+  WithWorkFolder([this](const QString&, int done, int total) { window_->Copying(done, total); },
+                 [this](const std::string& folder) { RunUpdate(folder); },
+                 [this](const QString& message) { UpdateFailed(message); });
+}
+
+void LibraryUpdate::UpdateFailed(const QString& message) {
+  if (!message.isEmpty()) ShowError(message);
+  Ended(message.isEmpty() ? QStringLiteral("Atualização cancelada; a biblioteca ficou como estava.") : message);
+}
+
+void LibraryUpdate::Ended(const QString& summary) {
+  work_ = Work::kNone;
+  if (window_ == nullptr) return;
+  window_->Finished(summary);
+  // A window put away with Esc would leave the report unseen: the caption says the run has
+  // ended, and F5 shows the report.
+  if (!window_->isVisible()) {
+    reportWaiting_ = true;
+    window_main_.setWindowTitle(QStringLiteral("Quorvela \u2014 a atualização terminou (F5 mostra o relatório)"));
+  }
+}
+
+void LibraryUpdate::RunUpdate(const std::string& folder) {
   folder_ = folder;
   changed_ = false;
   cancel_ = false;
-  if (window_ == nullptr) {
-    window_ = new TformAtualizacao(&window_main_);
-    window_->OnArticle = [this](const std::vector<std::string>& bases, const std::string& part,
-                                const std::string& label) { OpenArticle(bases, part, label); };
-    QObject::connect(window_->buttonCancelar, &QPushButton::clicked, window_, [this] { Cancel(); });
-  }
-  window_->Started();
-  window_->show();
-  window_->raise();
+  work_ = Work::kUpdate;
+  window_->labelEstado->setText(QStringLiteral("Atualizando a biblioteca…"));
+  window_->progresso->hide();
 
   datasets::UpdateOptions options;
   options.mirrorRoot = datasets::MirrorRoot("");
@@ -305,7 +394,7 @@ void LibraryUpdate::StartUpdate() {
         Qt::QueuedConnection);
   };
   const std::string recovery = datasets::RecoverFolder(folder);
-  worker_ = std::thread([this, folder, options, target] {
+  worker_ = std::thread([this, folder, options] {
     const datasets::UpdateRun run = datasets::UpdateCodes(folder, {}, options);
     // Queued after every line of the codes.
     QMetaObject::invokeMethod(
@@ -329,14 +418,16 @@ QString LibraryUpdate::NameOfLaw(const std::string& base) const {
 
 void LibraryUpdate::Cancel() {
   cancel_ = true;
-  if (window_ != nullptr && Running()) {
-    window_->labelEstado->setText(QStringLiteral("Cancelando depois do código em curso…"));
+  if (window_ != nullptr && Running() && work_ != Work::kAdd) {
+    window_->labelEstado->setText(work_ == Work::kCopy ? QStringLiteral("Cancelando a cópia…")
+                                                       : QStringLiteral("Cancelando depois do código em curso…"));
     window_->buttonCancelar->setEnabled(false);
   }
 }
 
 void LibraryUpdate::UpdateDone(const datasets::UpdateRun& run) {
   Join();
+  work_ = Work::kNone;
   if (changed_) Reload(folder_);
   QString summary;
   if (!run.error.empty()) {
@@ -352,7 +443,7 @@ void LibraryUpdate::UpdateDone(const datasets::UpdateRun& run) {
   } else {
     summary = QStringLiteral("Atualização concluída.");
   }
-  if (window_ != nullptr) window_->Finished(summary);
+  Ended(summary);
 }
 
 bool LibraryUpdate::OpenArticle(const std::vector<std::string>& codeBases, const std::string& partUtf8,
@@ -409,26 +500,70 @@ void LibraryUpdate::Reload(const std::string& folder, const std::string& openBas
 }
 
 void LibraryUpdate::AddLawAsked() {
-  if (Running() || !CanFetchLaws() || !AskLaw) return;
-  const std::optional<std::pair<QString, QString>> asked = AskLaw();
-  if (!asked || asked->first.isEmpty()) return;
-  StartAdd(asked->first, asked->second);
+  if (!CanFetchLaws()) return;
+  if (Running() && work_ != Work::kAdd && after_ != Work::kAdd) {
+    if (work_ != Work::kRefresh) BringBack(window_);
+    return;
+  }
+  if (addWindow_ == nullptr) {
+    addWindow_ = new TformAdicionarLei(&window_main_);
+    addWindow_->OnAdd = [this] {
+      StartAdd(addWindow_->editEndereco->text().trimmed(), addWindow_->editNome->text().trimmed(),
+               addWindow_->editBase->text().trimmed());
+    };
+    addWindow_->OnCancel = [this] { cancel_ = true; };
+  }
+  BringBack(addWindow_);
+  if (!addWindow_->IsWorking()) addWindow_->editEndereco->setFocus();
 }
 
-void LibraryUpdate::StartAdd(const QString& address, const QString& name) {
-  if (Running()) return;
-  const std::string folder = WorkFolder();
-  if (folder.empty()) return;
-  if (folder != session_.DataDir()) Reload(folder);
-  folder_ = folder;
-  cancel_ = false;
+void LibraryUpdate::StartAdd(const QString& address, const QString& name, const QString& base) {
+  if (Running() || address.isEmpty()) return;
+  if (addWindow_ == nullptr) AddLawAsked();
+  if (addWindow_ == nullptr) return;
+  BringBack(addWindow_);
   datasets::AddRequest request;
   request.address = address.toStdString();
   request.nameUtf8 = name.toStdString();
+  request.baseName = base.toStdString();
+  after_ = Work::kAdd;
+  WithWorkFolder(
+      [this](const QString& what, int done, int total) {
+        addWindow_->Working(what.isEmpty()
+                                ? QStringLiteral("Copiando a biblioteca para a sua pasta de dados (%1 de %2 arquivos)…")
+                                      .arg(done)
+                                      .arg(total)
+                                : what,
+                            done, total);
+      },
+      [this, request](const std::string& folder) { RunAdd(folder, request); },
+      [this](const QString& message) {
+        if (message.isEmpty()) {
+          addWindow_->Asking();
+          addWindow_->hide();
+        } else {
+          addWindow_->Failed(message, false);
+        }
+      });
+}
+
+void LibraryUpdate::RunAdd(const std::string& folder, const datasets::AddRequest& request) {
+  folder_ = folder;
+  cancel_ = false;
+  work_ = Work::kAdd;
+  addWindow_->Working(QStringLiteral("Buscando a página da lei…"));
   datasets::UpdateOptions options;
   options.mirrorRoot = datasets::MirrorRoot("");
   options.cancel = &cancel_;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The first step of the change of the folder: the page is read, the law is being built.
+  auto told = std::make_shared<std::atomic<bool>>(false);
+  QPointer<TformAdicionarLei> target = addWindow_;
+  options.onStep = [target, told] {
+    if (told->exchange(true)) return;
+    QMetaObject::invokeMethod(
+        target, [target] { target->Working(QStringLiteral("Montando a lei e gravando os seus arquivos…")); },
+        Qt::QueuedConnection);
+  };
   // A folder that cannot be put right refuses the addition with its own reason.
   datasets::RecoverFolder(folder);
   worker_ = std::thread([this, folder, request, options] {
@@ -440,12 +575,45 @@ void LibraryUpdate::StartAdd(const QString& address, const QString& name) {
 
 void LibraryUpdate::AddDone(const datasets::AddResult& result) {
   Join();
-  QApplication::restoreOverrideCursor();
+  work_ = Work::kNone;
   if (!result.error.empty()) {
-    ShowError(QStringLiteral("A lei não foi adicionada: ") + FromUtf8(result.error));
+    if (cancel_) {
+      // Let go by the person: nothing was written, nothing to say.
+      addWindow_->Asking();
+      addWindow_->hide();
+      return;
+    }
+    QString message = QStringLiteral("A lei não foi adicionada: ") + FromUtf8(result.error) + QStringLiteral(".");
+    if (result.baseRefused) message += QStringLiteral(" Dê outro nome-base dos arquivos.");
+    addWindow_->Failed(message, result.baseRefused);
     return;
   }
+  addWindow_->Asking();
+  for (QLineEdit* edit : {addWindow_->editEndereco, addWindow_->editNome, addWindow_->editBase}) edit->clear();
+  addWindow_->hide();
   Reload(folder_, result.codeBases.empty() ? result.baseName : result.codeBases.front());
+}
+
+void LibraryUpdate::StartRefresh(const std::string& library) {
+  if (Running() || library.empty()) return;
+  const std::string folder = session_.DataDir();
+  work_ = Work::kRefresh;
+  cancel_ = false;
+  worker_ = std::thread([this, library, folder] {
+    const datasets::RefreshRun run = datasets::RefreshFromLibrary(library, folder, &cancel_);
+    QMetaObject::invokeMethod(
+        &window_main_, [this, folder, run] { RefreshDone(folder, run); }, Qt::QueuedConnection);
+  });
+}
+
+void LibraryUpdate::RefreshDone(const std::string& folder, const datasets::RefreshRun& run) {
+  Join();
+  work_ = Work::kNone;
+  if (!run.replaced.empty() && folder == session_.DataDir()) Reload(folder);
+  if (updateAsked_) {
+    updateAsked_ = false;
+    StartUpdate();
+  }
 }
 
 }  // namespace qv::reader

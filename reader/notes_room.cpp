@@ -165,11 +165,16 @@ NotesRoom::NotesRoom(TformLeis& window, ReadingSession& session, ReadingCommands
     return editor.Text();
   };
   AskFile = [this](bool exporting) {
-    return exporting ? QFileDialog::getSaveFileName(&window_, QStringLiteral("Exportar anotações"),
-                                                    QDir::homePath() + QStringLiteral("/anotacoes.md"),
-                                                    QStringLiteral("Markdown (*.md);;JSON (*.json)"))
-                     : QFileDialog::getOpenFileName(&window_, QStringLiteral("Importar anotações"), QDir::homePath(),
-                                                    QStringLiteral("JSON (*.json)"));
+    if (!exporting) {
+      return QFileDialog::getOpenFileName(&window_, QStringLiteral("Importar anotações"), QDir::homePath(),
+                                          QStringLiteral("JSON (*.json)"));
+    }
+    QFileDialog dialog(&window_, QStringLiteral("Exportar anotações"), QDir::homePath(),
+                       QStringLiteral("Markdown (*.md);;JSON (*.json)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(QStringLiteral("anotacoes.md"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return ExportPath(dialog.selectedFiles().front(), dialog.selectedNameFilter());
   };
   Tell = [this](const QString& message) { QMessageBox::information(&window_, QStringLiteral("Quorvela"), message); };
   Clock = [] {
@@ -577,6 +582,15 @@ notes::MarkdownOptions NotesRoom::MarkdownOptions() const {
   };
   options.lawInstalled = [this](const notes::ArticleRef& article) { return !CodesOf(article).empty(); };
   return options;
+}
+
+QString ExportPath(const QString& typed, const QString& filter) {
+  // The format is the filter's; the name ends in its extension so that it reads back as such.
+  const QString extension = filter.contains(QStringLiteral("*.json"), Qt::CaseInsensitive) ? QStringLiteral(".json")
+                            : filter.contains(QStringLiteral("*.md"), Qt::CaseInsensitive) ? QStringLiteral(".md")
+                                                                                           : QString();
+  if (extension.isEmpty() || typed.endsWith(extension, Qt::CaseInsensitive)) return typed;
+  return typed + extension;
 }
 
 QString NotesRoom::ExportTo(const QString& path) const {

@@ -73,6 +73,10 @@ class MarkedArticlesWindow : public QDialog {
   std::vector<Row> entries_;
 };
 
+// The path an export is written to, from the name typed and the filter chosen in the dialog:
+// the filter decides the format, and its extension is added when the name lacks it.
+QString ExportPath(const QString& typed, const QString& filter);
+
 // The person's own layer on the codes: marked articles, notes and export, on one store opened
 // at start-up. The title line shows the article's marks, and says when the store is read-only;
 // a read-only store becomes the writer at the next write, or at a topic a few seconds after the

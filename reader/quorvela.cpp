@@ -55,8 +55,12 @@ int main(int argc, char** argv) {
   options.tempDir = tempDir.Path();
   options.openSettings = &qv::reader::UserSettings;
   const char* environment = std::getenv("QUORVELA_DADOS");
+  const std::string personal = qv::reader::PersonalDataFolder();
   options.dataDir = qv::reader::ChooseDataFolder(
       options.appDir, command.dados, environment != nullptr ? std::optional<std::string>(environment) : std::nullopt,
-      qv::reader::PersonalDataFolder());
+      personal);
+  if (!personal.empty() && options.dataDir == personal) {
+    options.libraryDir = qv::reader::BundledDataFolder(options.appDir);
+  }
   return qv::reader::RunQuorvela(options);
 }

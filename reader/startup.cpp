@@ -6,6 +6,7 @@
 #include "application.h"
 #include "creditos.h"
 #include "design.h"
+#include "library_update_window.h"
 #include "status.h"
 
 namespace qv::reader {
@@ -29,6 +30,7 @@ int RunQuorvela(const StartUpOptions& options) {
   formStatus = new TformStatus();
 
   formLeis->show();  // its first activation hands the splash over and opens the first code
+  if (!options.libraryDir.empty()) formLeis->Library().StartRefresh(options.libraryDir);
   const int status = QApplication::exec();
 
   // The application object frees its windows, the last created first; the main window's

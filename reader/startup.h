@@ -12,6 +12,9 @@ struct StartUpOptions {
   std::string dataDir;                                 // the data folder, ending in '/'; empty for appDir + "dados/"
   CatalogueLoader loadCatalogue = &datasets::LoadCatalogueFromFolder;
   SettingsOpener openSettings;  // where the reading place is kept; none keeps nothing
+  // The library that came with the program, when dataDir is the person's copy of it: its laws
+  // newer than the copy's are built into the copy at start. Empty for none.
+  std::string libraryDir;
 };
 
 // The program's run inside an existing QApplication: shows the splash (later the credits

@@ -86,7 +86,9 @@ int CmdAdiciona(Args args) {
   request.nameUtf8 = name.value_or("");
   const datasets::AddResult result = datasets::AddLaw(positional[0], request, options);
   if (!result.error.empty()) {
-    std::fprintf(stderr, "quorvela-dados adiciona: %s\n", result.error.c_str());
+    // A base name refused for its form can be given instead.
+    const bool giveOne = result.baseRefused && result.error.find(" em uso ") == std::string::npos;
+    std::fprintf(stderr, "quorvela-dados adiciona: %s%s\n", result.error.c_str(), giveOne ? "; dê um com --base" : "");
     return kExitUnusable;
   }
   std::string out;

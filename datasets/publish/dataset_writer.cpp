@@ -195,10 +195,12 @@ bool PlanCodes(const PublishRequest& request, const LawCode& law, const std::str
                                                                 {".dat", &code.files.data}};
     for (const auto& [extension, bytes] : sized) {
       if (bytes->size() <= platform::kMaxWholeFileBytes) continue;
-      error = FolderText(request.folder) + code.base + extension + ": teria " + platform::GroupedNumber(bytes->size()) +
-              " bytes, " + platform::GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) +
-              " além do limite de " + limit +
-              " que o leitor lê; monte-a com --volumes, que a divide em volumes pelos seus títulos \"##\"";
+      error =
+          FolderText(request.folder) + code.base + extension + ": teria " + platform::GroupedNumber(bytes->size()) +
+          " bytes, " + platform::GroupedNumber(bytes->size() - platform::kMaxWholeFileBytes) + " além do limite de " +
+          limit + " que o leitor lê; " +
+          (request.volumes ? std::string("um dos seus títulos \"##\" é grande demais para um volume")
+                           : std::string("monte-a com --volumes, que a divide em volumes pelos seus títulos \"##\""));
       return false;
     }
   }

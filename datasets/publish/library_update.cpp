@@ -65,14 +65,18 @@ std::string ChooseBase(const std::string& folder, const AddRequest& request, Add
   }
   result.baseName = request.baseName.empty() ? AddressFileStem(request.address) : request.baseName;
   if (const std::string problem = BaseNameProblem(result.baseName); !problem.empty()) {
-    return problem + ": «" + result.baseName + "»; dê um com --base";
+    result.baseRefused = true;
+    return problem + ": «" + result.baseName + "»";
   }
   const std::string stem = *platform::Utf8To1252(result.baseName);
   bool inUse = !LawBases(entries, stem).empty();
   for (const std::string_view extension : {".idx", ".hdr", ".dat", ".prc", ".fonte", ".md", ".mudancas"}) {
     inUse = inUse || platform::FileExists(platform::DataFilePath(folder, stem + std::string(extension)));
   }
-  if (inUse) return "o nome-base " + result.baseName + " já está em uso nesta pasta";
+  if (inUse) {
+    result.baseRefused = true;
+    return "o nome-base " + result.baseName + " já está em uso nesta pasta";
+  }
   return {};
 }
 
@@ -208,6 +212,11 @@ AddResult AddLaw(const std::string& folderArg, const AddRequest& request, const 
   FetchResult fetched;
   Imported imported;
   if (result.error = FetchAndImport(context, request, fetched, imported, result); !result.error.empty()) {
+    return result;
+  }
+  // Nothing is written once the person has let the addition go.
+  if (options.cancel != nullptr && options.cancel->load()) {
+    result.error = "cancelado";
     return result;
   }
   result.error = BuildAndPlace(context, request, fetched, imported, result);

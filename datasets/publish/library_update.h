@@ -85,7 +85,8 @@ struct AddRequest {
 };
 
 struct AddResult {
-  std::string error;  // Portuguese; nothing was written when set
+  std::string error;         // Portuguese, naming no option of a command line; nothing was written when set
+  bool baseRefused = false;  // the error is the base name's: another one may be given
   std::string baseName;
   std::string nameUtf8;
   std::string day;

@@ -10,19 +10,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "add_law_window.h"
 #include "combo_box.h"
 #include "data_folder.h"
 #include "files.h"
 #include "http_test_server.h"
 #include "law_page.h"
+#include "library_refresh.h"
 #include "library_update.h"
 #include "main_probe.h"
 #include "main_window.h"
@@ -113,8 +118,9 @@ class LibraryUpdateTest : public ::testing::Test {
     QApplication::processEvents();
   }
 
-  static datasets::UpdateOptions Options() {
+  static datasets::UpdateOptions Options(const std::string& today = {}) {
     datasets::UpdateOptions options;
+    options.today = today;
     options.mirrorRoot = datasets::MirrorRoot("");
     options.pauseMilliseconds = 0;
     return options;
@@ -134,8 +140,9 @@ class LibraryUpdateTest : public ::testing::Test {
     return -1;
   }
 
-  void Open() {
-    window = std::make_unique<TformLeis>(dir.Path(), temp.Path(), &datasets::LoadCatalogueFromFolder, folder());
+  void Open(const std::string& data = {}) {
+    window = std::make_unique<TformLeis>(dir.Path(), temp.Path(), &datasets::LoadCatalogueFromFolder,
+                                         data.empty() ? folder() : data);
     window->Library().personalFolder = dir.Path() + "pessoal/dados/";
     window->Library().ShowError = [this](const QString& message) { errors.push_back(message); };
     window->comboCodigosChange(window->comboCodigos);
@@ -148,6 +155,20 @@ class LibraryUpdateTest : public ::testing::Test {
     if (f5 == nullptr || !f5->isEnabled()) return false;
     f5->trigger();
     return QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs);
+  }
+  // Opens "Adicionar lei…", types the law and presses "Adicionar".
+  TformAdicionarLei* AskToAdd(const char* address, const QString& name = {}, const QString& base = {}) {
+    QAction* add = ActionNamed(*window, QStringLiteral("A&dicionar lei…"));
+    if (add == nullptr) return nullptr;
+    add->trigger();
+    TformAdicionarLei* dialog = Library().AddWindow();
+    if (dialog == nullptr || !dialog->isVisible()) return nullptr;
+    for (QLineEdit* edit : {dialog->editEndereco, dialog->editNome, dialog->editBase}) edit->clear();
+    QTest::keyClicks(dialog->editEndereco, QString::fromLatin1(address));
+    QTest::keyClicks(dialog->editNome, name);
+    QTest::keyClicks(dialog->editBase, base);
+    QTest::mouseClick(dialog->buttonOK, Qt::LeftButton);
+    return dialog;
   }
   QStringList ReportLines() const {
     QStringList lines;
@@ -275,7 +296,7 @@ TEST_F(LibraryUpdateTest, AReferenceToALawAddedLeadsToIt) {
   server.ServeBytes(kOtherPath, Page("99.998", 30, false));
   Library().StartAdd(QString::fromLatin1(kOtherAddress), {});
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
-  ASSERT_TRUE(errors.empty()) << errors.front().toStdString();
+  ASSERT_FALSE(Library().AddWindow()->isVisible()) << Library().AddWindow()->labelEstado->text().toStdString();
   const int added = CodeOf("l99998");
   ASSERT_GE(added, 0);
   ASSERT_EQ(window->CurrentCode(), added);
@@ -337,13 +358,18 @@ TEST_F(LibraryUpdateTest, CancelLeavesTheCodesWhole) {
 TEST_F(LibraryUpdateTest, AddingALawOpensIt) {
   Open();
   server.ServeBytes(kOtherPath, Page("99.998", 30, false));
-  Library().AskLaw = [] {
-    return std::make_optional(std::make_pair(QString::fromLatin1(kOtherAddress), QStringLiteral("Lei de Teste")));
-  };
-  QAction* add = ActionNamed(*window, QStringLiteral("A&dicionar lei…"));
-  ASSERT_NE(add, nullptr);
-  add->trigger();
+  TformAdicionarLei* dialog = AskToAdd(kOtherAddress, QStringLiteral("Lei de Teste"));
+  ASSERT_NE(dialog, nullptr);
+  // At work, the window says so and can be cancelled; the fields wait.
+  ASSERT_TRUE(Library().Running());
+  EXPECT_TRUE(dialog->progresso->isVisible());
+  EXPECT_TRUE(dialog->buttonCancelar->isEnabled());
+  EXPECT_FALSE(dialog->buttonOK->isEnabled());
+  EXPECT_TRUE(dialog->editEndereco->isReadOnly());
+  EXPECT_TRUE(dialog->labelEstado->text().startsWith(QStringLiteral("Buscando a página")))
+      << dialog->labelEstado->text().toStdString();
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  EXPECT_FALSE(dialog->isVisible()) << dialog->labelEstado->text().toStdString();
   EXPECT_TRUE(errors.empty());
   ASSERT_EQ(window->comboCodigos->count(), 2);
   EXPECT_EQ(window->comboCodigos->currentText(), QStringLiteral("Lei de Teste"));
@@ -352,16 +378,147 @@ TEST_F(LibraryUpdateTest, AddingALawOpensIt) {
               window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo")));
 }
 
+TEST_F(LibraryUpdateTest, CancellingAnAdditionWritesNothing) {
+  Open();
+  const Snapshot before = Take(folder());
+  server.NeverAnswer(kOtherPath);
+  const std::size_t asked = server.Requests().size();
+  TformAdicionarLei* dialog = AskToAdd(kOtherAddress);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(Library().Running());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > asked; }, kLimitMs));
+  // The main window stays usable meanwhile.
+  EXPECT_EQ(window->GoToArticle(QStringLiteral("3")), "");
+  QTest::mouseClick(dialog->buttonCancelar, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_TRUE(errors.empty());
+  EXPECT_EQ(Take(folder()), before);
+  EXPECT_EQ(window->comboCodigos->count(), 1);
+}
+
+// A base name that cannot be taken is asked for in the window, in words of the window: the
+// person types another there and the law is added under it.
+TEST_F(LibraryUpdateTest, ARefusedBaseNameIsAskedForInTheWindow) {
+  struct Case {
+    const char* base;
+    const char* says;
+  };
+  const Case cases[] = {{"", "já está em uso"},
+                        {"a/b", "separador de pastas"},
+                        {"nome-base-longo-demais-para-os-arquivos-de-um-codigo", "mais de 50"}};
+  Open();
+  const Snapshot before = Take(folder());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    // The page of the law already in the library: its own file name is in use.
+    TformAdicionarLei* dialog = AskToAdd(kAddress, {}, QString::fromLatin1(c.base));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+    ASSERT_TRUE(dialog->isVisible());
+    const QString said = dialog->labelEstado->text();
+    EXPECT_TRUE(said.startsWith(QStringLiteral("A lei não foi adicionada: "))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("nome-base dos arquivos"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("--"))) << said.toStdString();
+    EXPECT_EQ(dialog->focusWidget(), dialog->editBase);
+    EXPECT_FALSE(dialog->editBase->isReadOnly());
+    EXPECT_TRUE(errors.empty());
+  }
+  EXPECT_EQ(Take(folder()), before);
+
+  TformAdicionarLei* dialog = AskToAdd(kAddress, QStringLiteral("A mesma lei"), QStringLiteral("copia"));
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  EXPECT_FALSE(dialog->isVisible()) << dialog->labelEstado->text().toStdString();
+  ASSERT_GE(CodeOf("copia"), 0);
+  EXPECT_EQ(window->CodeFiles()[window->CurrentCode()], "copia");
+}
+
 TEST_F(LibraryUpdateTest, AnAdditionThatFailsSaysWhyAndWritesNothing) {
   Open();
   const Snapshot before = Take(folder());
   server.AnswerStatus(kOtherPath, 404);
-  Library().StartAdd(QString::fromLatin1(kOtherAddress), {});
+  TformAdicionarLei* dialog = AskToAdd(kOtherAddress);
+  ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_TRUE(errors[0].startsWith(QStringLiteral("A lei não foi adicionada: "))) << errors[0].toStdString();
+  ASSERT_TRUE(dialog->isVisible());
+  const QString said = dialog->labelEstado->text();
+  EXPECT_TRUE(said.startsWith(QStringLiteral("A lei não foi adicionada: "))) << said.toStdString();
+  EXPECT_TRUE(said.contains(QStringLiteral("404"))) << said.toStdString();
+  // Ready for another try, the address kept.
+  EXPECT_FALSE(dialog->progresso->isVisible());
+  EXPECT_TRUE(dialog->buttonOK->isEnabled());
+  EXPECT_EQ(dialog->editEndereco->text(), QString::fromLatin1(kOtherAddress));
   EXPECT_EQ(Take(folder()), before);
   EXPECT_EQ(window->comboCodigos->count(), 1);
+}
+
+// Esc puts the report away while the run goes on; the report is not lost with it.
+TEST_F(LibraryUpdateTest, TheReportOfARunPutAwayCanStillBeRead) {
+  Open();
+  server.ServeBytes(kPath, Page("99.999", 40, true));
+  QAction* f5 = ActionNamed(*window, QStringLiteral("Atuali&zar biblioteca…"));
+  ASSERT_NE(f5, nullptr);
+  f5->trigger();
+  TformAtualizacao* report = Library().Window();
+  ASSERT_NE(report, nullptr);
+  ASSERT_TRUE(report->isVisible());
+  QTest::keyClick(report, Qt::Key_Escape);
+  ASSERT_FALSE(report->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+
+  // The caption says the run has ended and how to read its report.
+  EXPECT_FALSE(report->isVisible());
+  EXPECT_TRUE(Library().ReportWaiting());
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("a atualização terminou")))
+      << window->windowTitle().toStdString();
+  EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("F5"))) << window->windowTitle().toStdString();
+
+  // F5 shows that report, not a new run.
+  const std::size_t asked = server.Requests().size();
+  f5->trigger();
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_FALSE(Library().Running());
+  EXPECT_EQ(server.Requests().size(), asked);
+  EXPECT_TRUE(
+      ReportLines().contains(QStringLiteral("Lei nº 99.999, de 1º de janeiro de 2020 \u2014 incluído: Art. 41")))
+      << ReportLines().join('\n').toStdString();
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvela"));
+  EXPECT_FALSE(Library().ReportWaiting());
+
+  // Once read, F5 updates again.
+  ASSERT_TRUE(RunUpdate());
+  EXPECT_GT(server.Requests().size(), asked);
+}
+
+TEST_F(LibraryUpdateTest, F5DuringARunBringsItsWindowBack) {
+  server.NeverAnswer(kPath);
+  Open();
+  QAction* f5 = ActionNamed(*window, QStringLiteral("Atuali&zar biblioteca…"));
+  ASSERT_NE(f5, nullptr);
+  const std::size_t asked = server.Requests().size();
+  f5->trigger();
+  ASSERT_TRUE(Library().Running());
+  TformAtualizacao* report = Library().Window();
+  QTest::keyClick(report, Qt::Key_Escape);
+  ASSERT_FALSE(report->isVisible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() > asked; }, kLimitMs));
+
+  f5->trigger();
+  EXPECT_TRUE(report->isVisible());
+  EXPECT_TRUE(Library().Running());
+  EXPECT_TRUE(report->buttonCancelar->isEnabled());
+  // The same run: its page was asked once.
+  EXPECT_EQ(server.Requests().size(), asked + 1);
+
+  QTest::mouseClick(report->buttonCancelar, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  EXPECT_TRUE(report->buttonFechar->isEnabled());
+  EXPECT_EQ(report->windowTitle(), QStringLiteral("Relatório da atualização"));
+  // Seen as it ended: nothing waits.
+  EXPECT_FALSE(Library().ReportWaiting());
+  EXPECT_EQ(window->windowTitle(), QStringLiteral("Quorvela"));
 }
 
 // An installed library cannot be written: the first update copies it into the person's folder,
@@ -375,14 +532,66 @@ TEST_F(LibraryUpdateTest, AReadOnlyLibraryIsCopiedIntoThePersonsFolder) {
   if (!bound) Library().CanWrite = [this](const std::string& path) { return path != folder(); };
   const Snapshot before = Take(folder());
   server.ServeBytes(kPath, Page("99.999", 40, true));
-  const bool ran = RunUpdate();
+  QAction* f5 = ActionNamed(*window, QStringLiteral("Atuali&zar biblioteca…"));
+  ASSERT_NE(f5, nullptr);
+  std::vector<int> copied;
+  f5->trigger();
+  // The copy is made in the worker, the window telling how far it is.
+  TformAtualizacao* report = Library().Window();
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(Library().Running());
+  EXPECT_TRUE(report->labelEstado->text().startsWith(QStringLiteral("Copiando a biblioteca")))
+      << report->labelEstado->text().toStdString();
+  EXPECT_TRUE(report->progresso->isVisible());
+  QObject::connect(report->progresso, &QProgressBar::valueChanged, report, [&](int value) {
+    if (report->progresso->maximum() > 0) copied.push_back(value);
+  });
+  const bool ran = QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs);
   ::chmod(folder().c_str(), 0755);
   ASSERT_TRUE(ran);
   const std::string personal = dir.Path() + "pessoal/dados/";
+  ASSERT_FALSE(copied.empty());
+  EXPECT_EQ(copied.back(), static_cast<int>(before.size()));
+  EXPECT_TRUE(std::is_sorted(copied.begin(), copied.end()));
+  EXPECT_FALSE(report->progresso->isVisible());
+  EXPECT_TRUE(
+      ReportLines().contains(QStringLiteral("Lei nº 99.999, de 1º de janeiro de 2020 \u2014 incluído: Art. 41")))
+      << ReportLines().join('\n').toStdString();
   EXPECT_EQ(window->DataDir(), personal);
   EXPECT_EQ(Take(folder()), before);
   EXPECT_NE(Take(personal).at("l99999.dat"), before.at("l99999.dat"));
   EXPECT_EQ(ChooseDataFolder(dir.Path(), std::nullopt, std::nullopt, personal), personal);
+}
+
+// At start, a law the installed library has newer than the person's copy is built into the
+// copy, and the reader shows it; the law the person added stays.
+TEST_F(LibraryUpdateTest, ANewerInstalledLawReplacesTheOneInThePersonsCopy) {
+  const std::string installed = dir.Path() + "instalada/";
+  const std::string personal = dir.Path() + "pessoal/dados/";
+  server.ServeBytes(kPath, Page("99.999", 40, true));
+  datasets::AddRequest request;
+  request.address = kAddress;
+  ASSERT_EQ(datasets::AddLaw(installed, request, Options("15/09/2026")).error, "");
+  server.ServeBytes(kPath, Page("99.999", 40, false));
+  ASSERT_EQ(datasets::AddLaw(personal, request, Options("18/07/2025")).error, "");
+  server.ServeBytes(kOtherPath, Page("99.998", 30, false));
+  request.address = kOtherAddress;
+  ASSERT_EQ(datasets::AddLaw(personal, request, Options("01/08/2025")).error, "");
+
+  Open(personal);
+  window->comboCodigos->setCurrentIndex(CodeOf("l99999"));
+  window->comboCodigosChange(window->comboCodigos);
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("5")), "");
+  const std::string key = window->CurrentKey();
+  ASSERT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto do artigo 5")));
+
+  Library().StartRefresh(installed);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !Library().Running(); }, kLimitMs));
+  EXPECT_EQ(window->CurrentKey(), key);
+  EXPECT_TRUE(window->Texto->toPlainText().contains(QStringLiteral("Texto novo do artigo 5")))
+      << window->Texto->toPlainText().toStdString();
+  EXPECT_GE(CodeOf("l99998"), 0);
+  EXPECT_EQ(Take(personal).at("l99999.dat"), Take(installed).at("l99999.dat"));
 }
 
 }  // namespace

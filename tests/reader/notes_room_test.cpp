@@ -2,15 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -353,6 +356,55 @@ TEST_F(NotesRoomTest, ExportAndImportThroughTheRoom) {
   EXPECT_TRUE(Label().contains(QStringLiteral("\u270E 1")));
   EXPECT_EQ(window->Notes().ImportFrom(json), QStringLiteral("Importados: 0 artigos marcados, 0 grifos, 0 notas."));
   EXPECT_EQ(window->Notes().ImportFrom(markdown).isEmpty(), false);
+}
+
+// The export's file dialog as the person meets it: the filter chosen decides the format, and a
+// name typed without extension gets the filter's, so that the JSON reads back.
+TEST_F(NotesRoomTest, TheChosenFilterDecidesTheExportsFormat) {
+  struct Case {
+    const char* filter;
+    const char* typed;
+    const char* written;
+    bool json;
+  };
+  const Case cases[] = {
+      {"JSON (*.json)", "copia", "copia.json", true},
+      {"JSON (*.json)", "copia.JSON", "copia.JSON", true},
+      {"Markdown (*.md)", "leitura", "leitura.md", false},
+      {"JSON (*.json)", "notas.md", "notas.md.json", true},
+  };
+  Open();
+  ASSERT_EQ(window->GoToArticle(QStringLiteral("121")), "");
+  Key(Qt::Key_D, Qt::ControlModifier);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const QString folder = QString::fromStdString(temp.Path());
+    bool driven = false;
+    // The dialog is modal: it is driven from the event loop it runs.
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); }));
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      dialog->selectNameFilter(QString::fromLatin1(c.filter));
+      dialog->selectFile(folder + QString::fromLatin1(c.typed));
+      QMetaObject::invokeMethod(dialog, "accept");
+      driven = true;
+    });
+    QAction* exportAction = window->Actions().exportar;
+    ASSERT_NE(exportAction, nullptr);
+    exportAction->trigger();
+    ASSERT_TRUE(driven);
+    EXPECT_TRUE(told.empty()) << told.front().toStdString();
+    const QString path = folder + QString::fromLatin1(c.written);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(written.peek(1) == "{", c.json);
+    if (c.json) {
+      EXPECT_EQ(window->Notes().ImportFrom(path), QStringLiteral("Importados: 0 artigos marcados, 0 grifos, 0 notas."));
+    }
+    if (std::string(c.typed) != c.written) {
+      EXPECT_FALSE(QFile::exists(folder + QString::fromLatin1(c.typed)));
+    }
+  }
 }
 
 // The process's time zone for one test: a fixed offset, which needs no zone database.
