@@ -8,8 +8,9 @@
 // "PASTA/.atualizacao/diario", written in one step; once the journal exists the change is
 // decided and is finished by renames (the new files over the old, the catalogue last, then the
 // files of volumes that are gone). Whoever next takes the folder's lock ("PASTA/.atualizacao.trava")
-// finishes a change that has a journal and throws away staging that has none. Built only where
-// the law-page reader is (QV_HAS_LAW_PAGE).
+// finishes a change that has a journal and throws away staging that has none. Built everywhere;
+// where the law-page reader or the page fetch is missing (LawPageReaderBuilt, PageFetchAvailable)
+// every fetch fails and no code changes.
 
 #include <atomic>
 #include <functional>
