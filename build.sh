@@ -39,7 +39,9 @@ run_windows() {
   local started=$SECONDS
   scripts/install-deps.sh "${windows_packages[@]}"
   local prefix
-  prefix=$(scripts/windows-prefix.sh)
+  # The reader's windows are not in this build yet: without the Qt tarball beside the clone the
+  # prefix goes without Qt rather than building it for an hour.
+  prefix=$(scripts/windows-prefix.sh --sem-qt-se-faltar)
   # A build folder made against another prefix would keep finding that one's libraries.
   if ! grep -qxF "QV_WINDOWS_PREFIX:PATH=$prefix" build/windows/CMakeCache.txt 2>/dev/null; then
     rm -f build/windows/CMakeCache.txt

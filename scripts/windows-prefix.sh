@@ -9,7 +9,9 @@
 # turned into deb-src entries in a private apt state: the machine's apt configuration is left as it is.
 # The prefix is kept in ${XDG_CACHE_HOME:-~/.cache}/quorvela/ under a key of everything it is made
 # from, and reused while it is complete.
-#   scripts/windows-prefix.sh   (progress on standard error, the prefix's path on standard output)
+#   scripts/windows-prefix.sh [--sem-qt-se-faltar]
+# (progress on standard error, the prefix's path on standard output). With --sem-qt-se-faltar, a
+# missing tarball leaves Qt out instead of building it: for a build of the tool alone.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 script="$root/scripts/windows-prefix.sh"
@@ -51,6 +53,10 @@ if [ -f "$qt_tarball" ]; then
   [ -n "$expected" ] || fail "$toolchains/SHA256SUMS não traz o sha256 de $qt_name.tar.xz"
   [ "$qt_sha256" = "$expected" ] || fail "$qt_tarball: sha256 $qt_sha256, esperado $expected"
   qt_from="tarball $qt_sha256"
+elif [ "${1:-}" = --sem-qt-se-faltar ]; then
+  qt_tarball=
+  qt_from="none"
+  say "$qt_name.tar.xz não está em $toolchains: o prefixo fica sem o Qt"
 else
   qt_tarball=
   qt_from="source $qt_source $qt_source_sha256"
@@ -167,7 +173,7 @@ mkdir -p "$prefix"
 if [ -n "$qt_tarball" ]; then
   say "Qt para Windows: $qt_tarball"
   tar -C "$prefix" --strip-components=1 -xJf "$qt_tarball"
-else
+elif [ "$qt_from" != none ]; then
   qt_from_source
 fi
 
