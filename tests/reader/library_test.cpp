@@ -129,8 +129,8 @@ TEST_P(LibraryGoTo, TheArticleOpensAndBackReturns) {
   EXPECT_EQ(platform::Utf8From1252(datasets::TopicTitle(dataSet, window->CurrentKey())), GetParam().title);
   if (GetParam().top != nullptr) {
     const std::string key = window->CurrentKey();
-    EXPECT_TRUE(platform::Utf8From1252(datasets::TopicTitle(dataSet, key.substr(0, key.find('-'))))
-                    .starts_with(GetParam().top))
+    EXPECT_TRUE(
+        platform::Utf8From1252(datasets::TopicTitle(dataSet, key.substr(0, key.find('-')))).starts_with(GetParam().top))
         << key;
   }
   EXPECT_FALSE(window->Texto->Text().empty());
