@@ -26,22 +26,27 @@ std::string ArticleRef::IdentityOf(std::string_view part, std::string_view label
   return identity;
 }
 
-ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title, std::string part) {
+namespace {
+
+ArticleRef MakeRef(CodeRef code, std::string label, std::string title, std::string part) {
   ArticleRef ref;
   ref.code = std::move(code);
-  ref.label = datasets::NormalizeTitleArticle(platform::Utf8To1252Lossy(title));
-  ref.title = std::string(title);
+  ref.label = std::move(label);
+  ref.title = std::move(title);
   ref.part = std::move(part);
   return ref;
 }
 
+}  // namespace
+
+ArticleRef ArticleRef::FromTitle(CodeRef code, std::string_view title, std::string part) {
+  return MakeRef(std::move(code), datasets::NormalizeTitleArticle(platform::Utf8To1252Lossy(title)), std::string(title),
+                 std::move(part));
+}
+
 ArticleRef ArticleRef::FromLabel(CodeRef code, std::string_view typed, std::string title, std::string part) {
-  ArticleRef ref;
-  ref.code = std::move(code);
-  ref.label = datasets::NormalizeTypedArticle(platform::Utf8To1252Lossy(typed));
-  ref.title = std::move(title);
-  ref.part = std::move(part);
-  return ref;
+  return MakeRef(std::move(code), datasets::NormalizeTypedArticle(platform::Utf8To1252Lossy(typed)), std::move(title),
+                 std::move(part));
 }
 
 std::unordered_set<std::string> LabelsOfIndex(const platform::IniFile& index) {

@@ -51,16 +51,28 @@ std::string MoveAside(const std::string& path, std::string_view reason, const Re
   return {};
 }
 
+namespace {
+
+// The schema version of a database just opened, or what keeps it from use: unreadable, damaged,
+// or of a newer build.
+Health VersionOf(sqlite3* db, int& version) {
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyMilliseconds);
+  int rc = SQLITE_OK;
+  version = SchemaVersion(db, rc);
+  if (version < 0) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
+  if (version > NotesStore::kSchemaVersion) return Health::kNewer;
+  return Health::kGood;
+}
+
+}  // namespace
+
 Health OpenWriter(const std::string& path, sqlite3*& db) {
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
     return Health::kCannotOpen;
   }
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
-  int rc = SQLITE_OK;
-  const int version = SchemaVersion(db, rc);
-  if (version < 0) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
-  if (version > NotesStore::kSchemaVersion) return Health::kNewer;
+  int version = 0;
+  if (const Health health = VersionOf(db, version); health != Health::kGood) return health;
   if (version == 0) {
     // A database of version 0 with tables is someone else's, not an empty one of ours.
     Statement tables(db, "SELECT count(*) FROM sqlite_schema");
@@ -92,12 +104,8 @@ Health OpenWriter(const std::string& path, sqlite3*& db) {
 
 Health OpenReader(const std::string& path, sqlite3*& db) {
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return Health::kCannotOpen;
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyMilliseconds);
-  int rc = SQLITE_OK;
-  const int version = SchemaVersion(db, rc);
-  if (version < 0) return IsDamageCode(rc) ? Health::kDamaged : Health::kCannotOpen;
-  if (version > NotesStore::kSchemaVersion) return Health::kNewer;
+  int version = 0;
+  if (const Health health = VersionOf(db, version); health != Health::kGood) return health;
   // The writer makes the schema; until it has, there is nothing to read.
   if (version < NotesStore::kSchemaVersion) return Health::kCannotOpen;
   return Health::kGood;
