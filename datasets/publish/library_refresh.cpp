@@ -16,6 +16,8 @@ namespace {
 namespace os = platform::os;
 
 constexpr const char* kNotWritten = "a pasta de dados não pode ser escrita";
+constexpr std::string_view kPendingChange =
+    "interrompida: um arquivo não pôde ser substituído; a troca será concluída na próxima vez";
 
 std::string RecordName(const std::string& stem) { return stem + std::string(kLawSourceExtension); }
 
@@ -86,8 +88,15 @@ std::string Replace(const std::string& library, const std::string& copy, const s
   if (!change.Write(RecordName(stem), record)) return kNotWritten;
   change.Install(RecordName(stem));
   change.Install(std::string(CatalogueFile::kFileName));
-  if (!change.Commit()) return "os arquivos novos não puderam ser postos no lugar";
-  return {};
+  switch (change.Commit()) {
+    case FolderChange::CommitEnd::kDone:
+      return {};
+    case FolderChange::CommitEnd::kRefused:
+      return "os arquivos novos não puderam ser postos no lugar";
+    case FolderChange::CommitEnd::kPending:
+      break;
+  }
+  return std::string(kPendingChange);
 }
 
 }  // namespace
@@ -118,6 +127,8 @@ RefreshRun RefreshFromLibrary(const std::string& libraryArg, const std::string& 
     const std::string base = platform::Utf8From1252(stem);
     if (std::string why = Replace(library, copy, stem, *source, entries, onStep); !why.empty()) {
       run.kept.push_back(base + ": " + why);
+      // A change left half done is finished before any other: the next start, F5 or update.
+      if (why == kPendingChange) break;
     } else {
       run.replaced.push_back(base);
     }
