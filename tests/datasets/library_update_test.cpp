@@ -109,12 +109,9 @@ Snapshot Take(const std::string& folder) {
   return files;
 }
 
-#ifndef _WIN32
-// For the test that stops a forked process, which Windows has no fork for.
 void CopyFolder(const std::string& from, const std::string& to) {
   for (const auto& [name, bytes] : Take(from)) ASSERT_TRUE(platform::WriteFileAtomically(to + name, bytes));
 }
-#endif
 
 int Problems(const std::string& folder) {
   int problems = 0;
