@@ -83,7 +83,8 @@ using Snapshot = std::map<std::string, std::string>;
 Snapshot Take(const std::string& folder) {
   Snapshot files;
   for (const std::string& name : platform::os::FolderNames(folder)) {
-    if (name == datasets::kUpdateLockFile) continue;
+    // The locks are the folder's own, not the library's content.
+    if (name == datasets::kUpdateLockFile || name == datasets::kSwapLockFile) continue;
     files[name] = platform::os::KindOf(folder + name) == platform::os::EntryKind::kFolder
                       ? "<pasta>"
                       : platform::ReadFileHead(folder + name, 1u << 26).bytes;
